@@ -1,0 +1,130 @@
+// Works out an applicant's admission composite score from the JAMB score,
+// the O'level grades and the post-UTME score, at the console.
+#include <cstdint>
+#include <string>
+
+#include "console.hpp"
+
+namespace {
+
+// An answer that cannot be read ends the run, at every question alike.
+void require(bool readable) {
+    if (!readable) end_for_unreadable_answer();
+}
+
+float ask_jamb_score() {
+    float jamb;
+    for (;;) {
+        write_text("\nJAMB SCORE: ");
+        require(read_decimal(standard_input(), jamb));
+        if (jamb > 400.0f || jamb < 0.0f) {
+            write_text("\nInvalid JAMB score. Try Again!");
+            continue;
+        }
+        return jamb;
+    }
+}
+
+char ask_stream() {
+    char decision;
+    for (;;) {
+        write_text("\n\nO' LEVEL: ");
+        write_text("\nEnter S for Science, C for Commercial: ");
+        require(read_character(standard_input(), decision));
+        if (decision == 'S' || decision == 's' || decision == 'C' || decision == 'c') return decision;
+        write_text("\nInvalid input. Try Again!\n");
+    }
+}
+
+float grade_points(const std::string& grade) {
+    static const struct {
+        const char* code;
+        float points;
+    } grade_table[] = {{"A1", 6}, {"a1", 6}, {"B2", 5}, {"b2", 5}, {"B3", 4}, {"b3", 4},
+                       {"C4", 3}, {"c4", 3}, {"C5", 2}, {"c5", 2}, {"C6", 1}, {"c6", 1}};
+    for (const auto& row : grade_table)
+        if (grade == row.code) return row.points;
+    return 0;
+}
+
+float ask_grade(const char* prompt, std::string& answer) {
+    write_text(prompt);
+    require(read_token(standard_input(), answer));
+    return grade_points(answer);
+}
+
+std::int32_t ask_putme_score() {
+    std::int32_t putme;
+    for (;;) {
+        write_text("\n\nPOST UTME SCORE: ");
+        require(read_whole_number(standard_input(), putme));
+        if (putme % 2 != 0) {
+            write_text("\nInvalid POST UTME SCORE. Try Again!");
+            continue;
+        }
+        return putme;
+    }
+}
+
+}  // namespace
+
+int main() {
+    set_up_console();
+    std::string mth, eng, phs, chm, bio, eco, acc, comm, govt, geo;
+
+    write_text("\t\t***KELVORAN\n");
+    write_text("\t\tTallimark v1.0.0\n");
+    write_text("\t\tBrought to you  by www.kelvoran.example\n\n");
+
+    const float jamb = ask_jamb_score();
+    const float jamb_average = jamb / 8.0f;
+
+    float sum;
+    const char decision = ask_stream();
+    if (decision == 'S' || decision == 's') {
+        const float maths = ask_grade("MATHEMATICS: ", mth);
+        const float english = ask_grade("ENGLISH LANGUAGE: ", eng);
+        const float physics = ask_grade("PHYSICS: ", phs);
+        const float chemistry = ask_grade("CHEMISTRY: ", chm);
+        const float biology = ask_grade("BIOLOGY: ", bio);
+        sum = maths + english + physics + chemistry + biology;
+    } else {
+        write_text("Enter 0 for subjects you don't want to add");
+        const float maths = ask_grade("\nMATHEMATICS: ", mth);
+        const float english = ask_grade("ENGLISH LANGUAGE: ", eng);
+        const float economics = ask_grade("ECONOMICS: ", eco);
+        const float accounting = ask_grade("FINANCIAL ACCOUNTING: ", acc);
+        const float commerce = ask_grade("COMMERCE: ", comm);
+        const float government = ask_grade("GOVERNMENT: ", govt);
+        const float geography = ask_grade("GEOGRAPHY: ", geo);
+        sum = maths + english + economics + accounting + commerce + government + geography;
+    }
+    const float olevel_average = (sum + sum) / 3.0f;
+
+    write_text("\n\nJAMB AVERAGE IS ");
+    write_score(jamb_average);
+    write_text("\n");
+    pause_point();
+    write_text("\n\nO' LEVEL AVERAGE IS ");
+    write_score(olevel_average);
+    write_text("\n");
+    pause_point();
+    const float current_composite = jamb_average + olevel_average;
+    write_text("\n\n");
+    write_text("CURRENT COMPOSITE is ");
+    write_score(current_composite);
+    write_text("%");
+    write_text("\n");
+    pause_point();
+
+    const std::int32_t putme = ask_putme_score();
+    const float putme_average = static_cast<float>(putme * 0.3);
+    const float total_composite = current_composite + putme_average;
+    write_text("\n\n");
+    pause_point();
+    write_text("\n\nTOTAL COMPOSITE: ");
+    write_score(total_composite);
+    write_text("\n\n");
+    pause_point();
+    return 0;
+}
