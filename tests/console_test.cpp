@@ -1,0 +1,287 @@
+// Tables for the readers and the number form: what each read stores, whether
+// its answer is readable, and what it leaves for the next read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "console.hpp"
+
+namespace {
+
+using std::string;
+
+std::uint32_t bits_of(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+const float infinity = std::numeric_limits<float>::infinity();
+
+struct DecimalRow {
+    string text;
+    bool readable;
+    float value;  // compared bit for bit, so the sign of a zero counts
+    string left;
+};
+
+TEST(DecimalRead, TakesOnlyWhatFitsAndLeavesTheRest) {
+    const DecimalRow rows[] = {
+        {"250", true, 250, ""},
+        {" \t\n\v\f\r 7\n", true, 7, "\n"},
+        {"250.5 S", true, 250.5f, " S"},
+        {".5", true, 0.5f, ""},
+        {"-.5", true, -0.5f, ""},
+        {"400.", true, 400, ""},
+        {"+400", true, 400, ""},
+        {"0400", true, 400, ""},
+        {"4e2", true, 400, ""},
+        {"5E-1", true, 0.5f, ""},
+        {"1.e3", true, 1000, ""},
+        {"5e", true, 5, ""},
+        {"5e+", true, 5, ""},
+        {"5e-x", true, 5, "x"},
+        {"1e 5", true, 1, " 5"},
+        {"1e5.5", true, 100000, ".5"},
+        {"1e+5e3", true, 100000, "e3"},
+        {"1.2.3", true, 1.2f, ".3"},
+        {"250abc", true, 250, "abc"},
+        {"1,5", true, 1, ",5"},
+        {"0x1A", true, 0, "x1A"},
+        {"-0", true, -0.0f, ""},
+        {"-1e-50", true, -0.0f, ""},
+        {"1e-400", true, 0.0f, ""},
+        {"-1e-400", true, -0.0f, ""},
+        {"400.00001", true, 400, ""},
+        {"400.00002", true, std::nextafter(400.0f, 500.0f), ""},
+        // Rounded to double first, this lands on the halfway point between
+        // two floats and goes to the even one, 400.
+        {"400.00001525878909", true, 400, ""},
+        {"1e40", true, infinity, ""},
+        {"-1e40", true, -infinity, ""},
+        {"1e400", false, 0, ""},
+        {"-1e400 5", false, 0, " 5"},
+        {"0.000000000000000000001e400", false, 0, ""},
+        {"abc", false, 0, "abc"},
+        {"inf", false, 0, "inf"},
+        {"nan", false, 0, "nan"},
+        {"e5", false, 0, "e5"},
+        {".e5", false, 0, "e5"},
+        {"-", false, 0, ""},
+        {".", false, 0, ""},
+        {"-.x", false, 0, "x"},
+        {"- 5", false, 0, " 5"},
+        {"+-5", false, 0, "-5"},
+        {"", false, 0, ""},
+        {" \n\t ", false, 0, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("answer \"" + row.text + "\"");
+        Input in = text_input(row.text);
+        float value = 12345;
+        EXPECT_EQ(read_decimal(in, value), row.readable);
+        if (row.readable) EXPECT_EQ(bits_of(value), bits_of(row.value)) << value;
+        else EXPECT_EQ(value, 12345) << "an unreadable answer stores nothing";
+        EXPECT_EQ(unread(in), row.left);
+    }
+}
+
+TEST(DecimalRead, AgreesWithStrtodNarrowedToFloat) {
+    std::mt19937 random(20261216);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto digits = [&](int count) {
+        string text;
+        for (int i = 0; i < count; ++i) text += static_cast<char>('0' + pick(0, 9));
+        return text;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        string text;
+        if (pick(0, 2) == 0) text += pick(0, 1) ? '+' : '-';
+        string mantissa = digits(pick(0, 25));
+        if (pick(0, 1)) mantissa.insert(static_cast<std::size_t>(pick(0, static_cast<int>(mantissa.size()))), ".");
+        if (mantissa.find_first_of("0123456789") == string::npos) mantissa += digits(1);
+        text += mantissa;
+        if (pick(0, 1)) {
+            text += pick(0, 1) ? 'e' : 'E';
+            const int sign = pick(0, 2);
+            if (sign) text += sign == 1 ? '+' : '-';
+            text += digits(pick(0, 3));
+        }
+        SCOPED_TRACE("answer \"" + text + "\"");
+        const double expected = std::strtod(text.c_str(), nullptr);
+        Input in = text_input(text + "#");
+        float value = 0;
+        const bool readable = read_decimal(in, value);
+        EXPECT_EQ(unread(in), "#");
+        if (std::isinf(expected)) {
+            EXPECT_FALSE(readable);
+        } else {
+            ASSERT_TRUE(readable);
+            ASSERT_EQ(bits_of(value), bits_of(static_cast<float>(expected)));
+        }
+    }
+}
+
+struct WholeRow {
+    string text;
+    bool readable;
+    std::int32_t value;
+    string left;
+};
+
+TEST(WholeNumberRead, TakesSignAndDigitsOnly) {
+    const WholeRow rows[] = {
+        {"60", true, 60, ""},
+        {"\n 60\n", true, 60, "\n"},
+        {"+60", true, 60, ""},
+        {"060", true, 60, ""},
+        {"-4", true, -4, ""},
+        {"0", true, 0, ""},
+        {"46.5", true, 46, ".5"},
+        {"0x3C", true, 0, "x3C"},
+        {"2,000", true, 2, ",000"},
+        {"60 70", true, 60, " 70"},
+        {"2147483647", true, 2147483647, ""},
+        {"-2147483648", true, -2147483647 - 1, ""},
+        {"000000000000000000002147483647", true, 2147483647, ""},
+        {"2147483648", false, 0, ""},
+        {"-2147483649 4", false, 0, " 4"},
+        {"99999999999999999999999999x", false, 0, "x"},
+        {".5", false, 0, ".5"},
+        {"abc", false, 0, "abc"},
+        {"- 5", false, 0, " 5"},
+        {"-", false, 0, ""},
+        {"", false, 0, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("answer \"" + row.text + "\"");
+        Input in = text_input(row.text);
+        std::int32_t value = 12345;
+        EXPECT_EQ(read_whole_number(in, value), row.readable);
+        EXPECT_EQ(value, row.readable ? row.value : 12345);
+        EXPECT_EQ(unread(in), row.left);
+    }
+}
+
+struct TextRow {
+    string text;
+    bool readable;
+    string value;
+    string left;
+};
+
+TEST(CharacterRead, TakesOneByteAfterWhiteSpace) {
+    const TextRow rows[] = {
+        {"S", true, "S", ""},
+        {" s\n", true, "s", "\n"},
+        {"xS", true, "x", "S"},
+        {"Science", true, "S", "cience"},
+        {string("\0S", 2), true, string("\0", 1), "S"},
+        {"\xe9t\xe9", true, "\xe9", "t\xe9"},
+        {"\n\r\t ", false, "", ""},
+        {"", false, "", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("answer \"" + row.text + "\"");
+        Input in = text_input(row.text);
+        char value = '?';
+        EXPECT_EQ(read_character(in, value), row.readable);
+        EXPECT_EQ(string(1, value), row.readable ? row.value : "?");
+        EXPECT_EQ(unread(in), row.left);
+    }
+}
+
+TEST(TokenRead, TakesEverythingUpToWhiteSpace) {
+    const TextRow rows[] = {
+        {"A1", true, "A1", ""},
+        {"  B2\n", true, "B2", "\n"},
+        {"A 1", true, "A", " 1"},
+        {"A1 B2 B3", true, "A1", " B2 B3"},
+        {"cience\tA1", true, "cience", "\tA1"},
+        {string("A\0\x80\xff" "1\r\n", 7), true, string("A\0\x80\xff" "1", 5), "\r\n"},
+        {string(100000, 'x') + " 5", true, string(100000, 'x'), " 5"},
+        {" \v\f ", false, "", ""},
+        {"", false, "", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("answer \"" + row.text.substr(0, 40) + "\"");
+        Input in = text_input(row.text);
+        string value = "?";
+        EXPECT_EQ(read_token(in, value), row.readable);
+        EXPECT_EQ(value, row.readable ? row.value : "?");
+        EXPECT_EQ(unread(in), row.left);
+    }
+}
+
+TEST(Reads, ShareOneStream) {
+    Input in = text_input("250abc Science A 1\n60 70");
+    float jamb = 0;
+    char decision = 0;
+    string grade;
+    std::int32_t putme = 0;
+    EXPECT_TRUE(read_decimal(in, jamb));
+    EXPECT_EQ(jamb, 250);
+    EXPECT_TRUE(read_character(in, decision));
+    EXPECT_EQ(decision, 'a');
+    EXPECT_TRUE(read_token(in, grade));
+    EXPECT_EQ(grade, "bc");
+    EXPECT_TRUE(read_character(in, decision));
+    EXPECT_TRUE(read_token(in, grade));
+    EXPECT_EQ(grade, "cience");
+    EXPECT_TRUE(read_token(in, grade));
+    EXPECT_TRUE(read_token(in, grade));
+    EXPECT_EQ(grade, "1");
+    EXPECT_TRUE(read_whole_number(in, putme));
+    EXPECT_EQ(putme, 60);
+    EXPECT_EQ(unread(in), " 70");
+}
+
+TEST(ScoreText, WritesSixSignificantDigits) {
+    const struct {
+        float value;
+        const char* text;
+    } rows[] = {
+        {31.25f, "31.25"},
+        {20, "20"},
+        {56.0f / 3.0f, "18.6667"},
+        {46, "46"},
+        {0, "0"},
+        {-0.0f, "0"},
+        {0.000123456f, "0.000123456"},
+        {0.0000125f, "1.25e-05"},
+        {123456.7f, "123457"},
+        {1000000.25f, "1e+06"},
+        {600000064.0f, "6e+08"},
+        {static_cast<float>(-98 * 0.3), "-29.4"},
+        {1200046, "1.20005e+06"},
+        {1235.125f, "1235.12"},
+        {1e-30f, "1e-30"},
+        {3.0e38f, "3e+38"},
+        {0.0001f, "0.0001"},
+        {999999.5f, "1e+06"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(score_text(row.value), row.text) << row.value;
+}
+
+TEST(ScoreText, MatchesPrintfG) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint32_t bits = static_cast<std::uint32_t>(random());
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value) || value == 0) continue;
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%g", static_cast<double>(value));
+        ASSERT_EQ(score_text(value), expected) << bits;
+    }
+}
+
+}  // namespace
