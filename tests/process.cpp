@@ -1,0 +1,191 @@
+#include "process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int milliseconds_until(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+void exec_program() {
+    execl(COMPOSITE_PROGRAM, COMPOSITE_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+void record_end(Finished& finished, int wait_status) {
+    if (WIFEXITED(wait_status)) finished.status = WEXITSTATUS(wait_status);
+    if (WIFSIGNALED(wait_status)) finished.signal = WTERMSIG(wait_status);
+}
+
+}  // namespace
+
+Finished run_with_input(const std::string& input, std::chrono::seconds limit,
+                        std::size_t read_at_most) {
+    int to_child[2], from_child[2], errors_from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0 || pipe(errors_from_child) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(to_child[0], STDIN_FILENO);
+        dup2(from_child[1], STDOUT_FILENO);
+        dup2(errors_from_child[1], STDERR_FILENO);
+        for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1], errors_from_child[0],
+                       errors_from_child[1]})
+            close(fd);
+        exec_program();
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    close(errors_from_child[1]);
+    // A program that stops reading must not stop the test with SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
+    fcntl(to_child[1], F_SETFL, O_NONBLOCK);
+
+    Finished finished;
+    const Clock::time_point deadline = Clock::now() + limit;
+    std::size_t written = 0;
+    int writer = to_child[1];
+    int reader = from_child[0];
+    int error_reader = errors_from_child[0];
+    if (input.empty()) {
+        close(writer);
+        writer = -1;
+    }
+    char buffer[65536];
+    while (writer >= 0 || reader >= 0 || error_reader >= 0) {
+        pollfd watched[3] = {{writer, POLLOUT, 0}, {reader, POLLIN, 0}, {error_reader, POLLIN, 0}};
+        const int ready = poll(watched, 3, milliseconds_until(deadline));
+        if (ready == 0) {
+            finished.timed_out = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        if (ready < 0) continue;
+        if (writer >= 0 && watched[0].revents) {
+            const ssize_t n = write(writer, input.data() + written, input.size() - written);
+            if (n > 0) written += static_cast<std::size_t>(n);
+            if (n < 0 && errno != EAGAIN) written = input.size();  // the reader is gone
+            if (written == input.size()) {
+                close(writer);
+                writer = -1;
+            }
+        }
+        if (reader >= 0 && watched[1].revents) {
+            const ssize_t n = read(reader, buffer, sizeof buffer);
+            if (n > 0) finished.output.append(buffer, static_cast<std::size_t>(n));
+            if (n <= 0 || finished.output.size() >= read_at_most) {
+                if (finished.output.size() > read_at_most) finished.output.resize(read_at_most);
+                close(reader);
+                reader = -1;
+            }
+        }
+        if (error_reader >= 0 && watched[2].revents) {
+            const ssize_t n = read(error_reader, buffer, sizeof buffer);
+            if (n > 0) finished.errors.append(buffer, static_cast<std::size_t>(n));
+            if (n <= 0) {
+                close(error_reader);
+                error_reader = -1;
+            }
+        }
+    }
+    for (int fd : {writer, reader, error_reader})
+        if (fd >= 0) close(fd);
+    int wait_status = 0;
+    while (waitpid(pid, &wait_status, finished.timed_out ? 0 : WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            finished.timed_out = true;
+            kill(pid, SIGKILL);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    record_end(finished, wait_status);
+    return finished;
+}
+
+bool start_at_terminal(TerminalRun& run, const char* output_file) {
+    const pid_t pid = forkpty(&run.master, nullptr, nullptr, nullptr);
+    if (pid < 0) return false;
+    if (pid == 0) {
+        if (output_file) {
+            const int file = open(output_file, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(file, STDOUT_FILENO);
+            close(file);
+        }
+        exec_program();
+    }
+    run.pid = pid;
+    return true;
+}
+
+void type_keys(TerminalRun& run, const std::string& keys) {
+    std::size_t done = 0;
+    while (done < keys.size()) {
+        const ssize_t n = write(run.master, keys.data() + done, keys.size() - done);
+        if (n <= 0 && errno != EINTR) return;
+        if (n > 0) done += static_cast<std::size_t>(n);
+    }
+}
+
+namespace {
+
+// Reads what the terminal shows until `until`; false when nothing came.
+bool read_screen(TerminalRun& run, int milliseconds) {
+    pollfd watched{run.master, POLLIN, 0};
+    if (poll(&watched, 1, milliseconds) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = read(run.master, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    run.screen.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+}  // namespace
+
+bool wait_for_text(TerminalRun& run, const std::string& text, std::size_t from,
+                   std::chrono::milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
+    while (run.screen.find(text, from) == std::string::npos) {
+        if (Clock::now() >= deadline) return false;
+        if (!read_screen(run, milliseconds_until(deadline)) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool stays_waiting(TerminalRun& run, std::chrono::milliseconds quiet) {
+    if (read_screen(run, static_cast<int>(quiet.count()))) return false;
+    int wait_status;
+    return waitpid(run.pid, &wait_status, WNOHANG) == 0;
+}
+
+int wait_for_end(TerminalRun& run, std::chrono::milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
+    int wait_status = 0;
+    for (;;) {
+        read_screen(run, 0);
+        const pid_t ended = waitpid(run.pid, &wait_status, WNOHANG);
+        if (ended == run.pid) break;
+        if (Clock::now() >= deadline) {
+            kill(run.pid, SIGKILL);
+            waitpid(run.pid, &wait_status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    while (read_screen(run, 50)) {
+    }
+    return wait_status;
+}
