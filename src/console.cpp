@@ -38,15 +38,13 @@ long receive(int fd, char* to, std::size_t room) {
 }
 
 // The next byte not yet taken (0 to 255), or -1 once the input has ended.
-// Waits for more input only when every byte received has been taken; the
-// text written so far is on its way before the program waits.
+// Waits for more input only when every byte received has been taken.
 int peek(Input& in) {
     if (in.next < in.held.size()) return static_cast<unsigned char>(in.held[in.next]);
     if (in.ended || in.source < 0) {
         in.ended = true;
         return -1;
     }
-    std::fflush(stdout);
     in.held.resize(chunk_size);
     in.next = 0;
     const long n = receive(in.source, in.held.data(), chunk_size);
@@ -61,8 +59,11 @@ int peek(Input& in) {
 
 void take(Input& in) { ++in.next; }
 
-// False when the input ends before anything but white space.
-bool skip_space(Input& in) {
+// Every read starts here. All text written so far goes out first, so that
+// the prompt is on the console before the program can wait for its answer.
+// Then white space is skipped; false when the input ends before anything else.
+bool start_answer(Input& in) {
+    std::fflush(stdout);
     int c;
     while ((c = peek(in)) != -1 && is_space(c)) take(in);
     return c != -1;
@@ -102,7 +103,7 @@ std::string_view unread(const Input& in) {
 }
 
 bool read_decimal(Input& in, float& value) {
-    if (!skip_space(in)) return false;
+    if (!start_answer(in)) return false;
     std::string number;  // what is taken, less a plus sign and an empty exponent
     int c = peek(in);
     if (c == '+' || c == '-') {
@@ -155,7 +156,7 @@ bool read_decimal(Input& in, float& value) {
 }
 
 bool read_whole_number(Input& in, std::int32_t& value) {
-    if (!skip_space(in)) return false;
+    if (!start_answer(in)) return false;
     bool negative = false;
     int c = peek(in);
     if (c == '+' || c == '-') {
@@ -176,14 +177,14 @@ bool read_whole_number(Input& in, std::int32_t& value) {
 }
 
 bool read_character(Input& in, char& value) {
-    if (!skip_space(in)) return false;
+    if (!start_answer(in)) return false;
     value = static_cast<char>(peek(in));
     take(in);
     return true;
 }
 
 bool read_token(Input& in, std::string& value) {
-    if (!skip_space(in)) return false;
+    if (!start_answer(in)) return false;
     value.clear();
     while (peek(in) != -1) {
         const std::size_t start = in.next;
@@ -197,8 +198,12 @@ bool read_token(Input& in, std::string& value) {
 }
 
 void set_up_console() {
-    // Every write reaches the console at once, with nothing held back.
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // Text is held only until the next read, pause or end of the run, each
+    // of which sends it on: whatever the program has written is out before
+    // it can wait for anything. Texts that follow one another without a read
+    // between them then go out together, in one write to the platform.
+    static char output_buffer[1 << 16];
+    std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
 #ifndef _WIN32
     // A reader that has gone away must not end the run: output errors are
     // passed over and the dialogue goes on.

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,7 +104,8 @@ Finished run_with_input(const std::string& input, std::chrono::seconds limit,
     for (int fd : {writer, reader, error_reader})
         if (fd >= 0) close(fd);
     int wait_status = 0;
-    while (waitpid(pid, &wait_status, finished.timed_out ? 0 : WNOHANG) == 0) {
+    rusage usage{};
+    while (wait4(pid, &wait_status, finished.timed_out ? 0 : WNOHANG, &usage) == 0) {
         if (Clock::now() > deadline) {
             finished.timed_out = true;
             kill(pid, SIGKILL);
@@ -112,6 +114,7 @@ Finished run_with_input(const std::string& input, std::chrono::seconds limit,
         }
     }
     record_end(finished, wait_status);
+    finished.peak_memory_kib = usage.ru_maxrss;
     return finished;
 }
 

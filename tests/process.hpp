@@ -15,6 +15,7 @@ struct Finished {
     int status = -1;     // exit status, or -1 when it did not exit normally
     int signal = 0;      // the signal that ended it, if one did
     bool timed_out = false;
+    long peak_memory_kib = 0;  // largest resident set of the program
 };
 
 // Runs the program with `input` as its whole standard input. With

@@ -1,0 +1,158 @@
+// Input that no user would type: huge answers, endless rejections, input cut
+// anywhere, random bytes, and a reader that stops listening.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "console.hpp"
+#include "process.hpp"
+
+namespace {
+
+using std::string;
+
+const string banner =
+    "\t\t***KELVORAN\n"
+    "\t\tTallimark v1.0.0\n"
+    "\t\tBrought to you  by www.kelvoran.example\n\n";
+const string jamb_prompt = "\nJAMB SCORE: ";
+const string stream_prompts = "\n\nO' LEVEL: \nEnter S for Science, C for Commercial: ";
+const string science_prompts = "MATHEMATICS: ENGLISH LANGUAGE: PHYSICS: CHEMISTRY: BIOLOGY: ";
+const string ended = "\nNo readable answer. The program ends here.\n";
+
+string report(const string& jamb, const string& olevel, const string& current, const string& total) {
+    return "\n\nJAMB AVERAGE IS " + jamb + "\n\n\nO' LEVEL AVERAGE IS " + olevel +
+           "\n\n\nCURRENT COMPOSITE is " + current + "%\n\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: " +
+           total + "\n\n";
+}
+
+void expect_clean_end(const Finished& run, int status) {
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, status);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.errors, "");
+}
+
+TEST(HostileInput, HugeGradeAnswer) {
+    const std::size_t size = 100u << 20;
+    const Finished run = run_with_input("240\nS\n" + string(size, 'x') + " A1 A1 A1 A1\n60\n");
+    expect_clean_end(run, 0);
+    EXPECT_EQ(run.output, banner + jamb_prompt + stream_prompts + science_prompts + report("30", "16", "46", "64"));
+    // The answer is kept whole, with room to grow: never much more than that.
+    EXPECT_LT(run.peak_memory_kib, static_cast<long>(6 * size / 1024)) << run.peak_memory_kib;
+}
+
+TEST(HostileInput, HugeJambAnswers) {
+    const string zeros(10u << 20, '0');
+    const string rest = "\nS A1 A1 A1 A1 A1 60\n";
+    const string accepted = banner + jamb_prompt + stream_prompts + science_prompts;
+    const struct {
+        string answer;
+        string output;
+        int status;
+    } rows[] = {
+        {zeros + "250", accepted + report("31.25", "20", "51.25", "69.25"), 0},
+        {"250" + zeros + "e-" + std::to_string(zeros.size()), accepted + report("31.25", "20", "51.25", "69.25"), 0},
+        {"0." + zeros + "1", accepted + report("0", "20", "20", "38"), 0},
+        {"1" + zeros, banner + jamb_prompt + ended, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.answer.substr(0, 3) + "..." + row.answer.substr(row.answer.size() - 10));
+        const Finished run = run_with_input(row.answer + rest);
+        expect_clean_end(run, row.status);
+        EXPECT_TRUE(run.output == row.output) << run.output.substr(0, 2000);
+    }
+}
+
+TEST(HostileInput, LongNumbersRoundAsStrtodDoes) {
+    std::mt19937 random(11);
+    for (const char* start : {"0.", "3.", "399.", "0.0000000000000000000000000000000000000000001"}) {
+        string text = start;
+        for (int i = 0; i < (1 << 20); ++i) text += static_cast<char>('0' + random() % 10);
+        SCOPED_TRACE(start);
+        Input in = text_input(text + "e-3 left");
+        float value = 0;
+        ASSERT_TRUE(read_decimal(in, value));
+        EXPECT_EQ(value, static_cast<float>(std::strtod((text + "e-3").c_str(), nullptr)));
+        EXPECT_EQ(unread(in), " left");
+    }
+}
+
+TEST(HostileInput, MillionRejectedAnswers) {
+    const int count = 1000000;
+    string jamb_answers, expected_jamb;
+    for (int i = 0; i < count; ++i) {
+        jamb_answers += "500 ";
+        expected_jamb += "\nInvalid JAMB score. Try Again!" + jamb_prompt;
+    }
+    Finished run = run_with_input(jamb_answers + "250 S A1 A1 A1 A1 A1 60\n");
+    expect_clean_end(run, 0);
+    EXPECT_TRUE(run.output == banner + jamb_prompt + expected_jamb + stream_prompts + science_prompts +
+                                  report("31.25", "20", "51.25", "69.25"));
+
+    string expected_streams;
+    for (int i = 0; i < count; ++i) expected_streams += stream_prompts + "\nInvalid input. Try Again!\n";
+    run = run_with_input("250\n" + string(count, 'x') + "S A1 A1 A1 A1 A1 60\n");
+    expect_clean_end(run, 0);
+    EXPECT_TRUE(run.output == banner + jamb_prompt + expected_streams + stream_prompts + science_prompts +
+                                  report("31.25", "20", "51.25", "69.25"));
+}
+
+TEST(HostileInput, InputCutAtEveryByte) {
+    const string answers = "240\nS\nA1\nB2\nB3\nC4\nA1\n61\n60\n";
+    for (std::size_t cut = 0; cut <= answers.size(); ++cut) {
+        SCOPED_TRACE("first " + std::to_string(cut) + " bytes");
+        const Finished run = run_with_input(answers.substr(0, cut), std::chrono::seconds(20));
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.output.rfind(banner + jamb_prompt, 0), 0u);
+        if (run.status == 1) {
+            EXPECT_EQ(run.output.find(ended), run.output.size() - ended.size());
+        } else {
+            EXPECT_EQ(run.status, 0);
+            EXPECT_NE(run.output.find("\n\nTOTAL COMPOSITE: "), string::npos);
+        }
+    }
+    // Only the whole answers, and those cut inside the last score, complete.
+    EXPECT_EQ(run_with_input(answers.substr(0, answers.size() - 1)).status, 0);
+    EXPECT_EQ(run_with_input(answers.substr(0, answers.size() - 3)).status, 1);
+}
+
+TEST(HostileInput, RandomByteStreams) {
+    std::mt19937 random(5);
+    const string pieces[] = {" ", "\n", "\t", "\r", "240", "61", "60", "-", "+", ".", "e", "5", "0",
+                             "S", "s", "C", "c", "x", "A1", "B2", "c6", "1e40", "9999999999"};
+    for (int i = 0; i < 3000; ++i) {
+        string input;
+        const int parts = static_cast<int>(random() % 40);
+        for (int p = 0; p < parts; ++p) {
+            if (random() % 4 == 0) input += static_cast<char>(random() % 256);
+            else input += pieces[random() % std::size(pieces)];
+        }
+        const Finished run = run_with_input(input, std::chrono::seconds(20));
+        ASSERT_FALSE(run.timed_out) << "stream " << i;
+        ASSERT_TRUE(run.status == 0 || run.status == 1) << "stream " << i << " status " << run.status;
+        ASSERT_EQ(run.output.rfind(banner + jamb_prompt, 0), 0u) << "stream " << i;
+        ASSERT_EQ(run.errors, "") << "stream " << i;
+    }
+}
+
+TEST(HostileInput, ReaderThatStopsListening) {
+    const Finished run = run_with_input("240\nS\nA1\nB2\nB3\nC4\nA1\n61\n60\n", std::chrono::seconds(20), 100);
+    expect_clean_end(run, 0);
+    EXPECT_EQ(run.output.size(), 100u);
+}
+
+TEST(HostileInput, NulAndHighBytesAreOrdinaryCharacters) {
+    const char with_nul_and_high[] = "250 \0\xffs A1\0 \x80 A1 A1 A1 60\n";
+    const Finished run = run_with_input(string(with_nul_and_high, sizeof with_nul_and_high - 1));
+    expect_clean_end(run, 0);
+    EXPECT_EQ(run.output, banner + jamb_prompt + stream_prompts + "\nInvalid input. Try Again!\n" +
+                              stream_prompts + "\nInvalid input. Try Again!\n" + stream_prompts +
+                              science_prompts + report("31.25", "12", "43.25", "61.25"));
+}
+
+}  // namespace
