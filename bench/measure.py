@@ -3,6 +3,7 @@ machine in this run, and the targets are ratios or rates measured here."""
 import os
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -13,10 +14,8 @@ WORKED_EXAMPLE = b"240\nS\nA1\nB2\nB3\nC4\nA1\n61\n60\n"
 
 
 def run(command, input_path):
-    """Wall time in seconds, peak resident memory in KiB, and exit status of
-    one run with standard input from a file and standard output discarded."""
-    # posix_spawn shares the parent's memory until the exec, so the peak
-    # that the kernel reports is the program's own, not a copy of Python's.
+    """Wall time in seconds and exit status of one run with standard input
+    from a file and standard output discarded."""
     actions = [
         (os.POSIX_SPAWN_OPEN, 0, input_path, os.O_RDONLY, 0),
         (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
@@ -24,9 +23,19 @@ def run(command, input_path):
     ]
     start = time.perf_counter()
     pid = os.posix_spawn(command, [command], {}, file_actions=actions)
-    _, status, usage = os.wait4(pid, 0)
+    _, status = os.waitpid(pid, 0)
     elapsed = time.perf_counter() - start
-    return elapsed, usage.ru_maxrss, os.waitstatus_to_exitcode(status)
+    return elapsed, os.waitstatus_to_exitcode(status)
+
+
+def peak_memory_kib(command, input_path):
+    """The program's largest resident set, as GNU time reports it. (A child
+    of Python would report Python's own size: the count is kept across the
+    exec.)"""
+    with open(input_path, "rb") as answers:
+        report = subprocess.run(["/usr/bin/time", "-f", "%M", command], stdin=answers,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
+    return int(report.stderr.split()[-1])
 
 
 def write_input(folder, name, data):
@@ -72,7 +81,7 @@ def main():
         print(f"scaling:             100,000 in {small_time:.3f} s; 10x the answers take "
               f"{scaling:.2f}x the time (target <= 11: {verdict(scaling <= 11)})")
 
-        peak = max(run(PROGRAM, example)[1] for _ in range(5))
+        peak = max(peak_memory_kib(PROGRAM, example) for _ in range(5))
         print(f"peak memory:         {peak} KiB in a whole run "
               f"(target <= 4096 KiB: {verdict(peak <= 4096)})")
 
