@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
 #include <io.h>
