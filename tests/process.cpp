@@ -144,7 +144,8 @@ void type_keys(TerminalRun& run, const std::string& keys) {
 
 namespace {
 
-// Reads what the terminal shows until `until`; false when nothing came.
+// Adds what the terminal shows within `milliseconds` to the screen; false
+// when nothing came.
 bool read_screen(TerminalRun& run, int milliseconds) {
     pollfd watched{run.master, POLLIN, 0};
     if (poll(&watched, 1, milliseconds) <= 0) return false;
