@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "console.hpp"
+#include "answers.hpp"
+#include "platform.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -36,18 +38,19 @@ char ask_stream() {
     }
 }
 
-float grade_points(const std::string& grade) {
+float grade_points(const Token& grade) {
     static const struct {
         const char* code;
         float points;
     } grade_table[] = {{"A1", 6}, {"a1", 6}, {"B2", 5}, {"b2", 5}, {"B3", 4}, {"b3", 4},
                        {"C4", 3}, {"c4", 3}, {"C5", 2}, {"c5", 2}, {"C6", 1}, {"c6", 1}};
+    if (grade.longer) return 0;
     for (const auto& row : grade_table)
-        if (grade == row.code) return row.points;
+        if (grade.start == row.code) return row.points;
     return 0;
 }
 
-float ask_grade(const char* prompt, std::string& answer) {
+float ask_grade(const char* prompt, Token& answer) {
     write_text(prompt);
     require(read_token(standard_input(), answer));
     return grade_points(answer);
@@ -69,8 +72,8 @@ std::int32_t ask_putme_score() {
 }  // namespace
 
 int main() {
-    set_up_console();
-    std::string mth, eng, phs, chm, bio, eco, acc, comm, govt, geo;
+    set_up_platform();
+    Token mth, eng, phs, chm, bio, eco, acc, comm, govt, geo;
 
     write_text("\t\t***KELVORAN\n");
     write_text("\t\tTallimark v1.0.0\n");
@@ -126,5 +129,6 @@ int main() {
     write_score(total_composite);
     write_text("\n\n");
     pause_point();
-    return 0;
+    send_output();
+    return run_complete;
 }

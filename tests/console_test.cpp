@@ -10,7 +10,8 @@
 #include <random>
 #include <string>
 
-#include "console.hpp"
+#include "answers.hpp"
+#include "texts.hpp"
 
 namespace {
 
@@ -81,9 +82,9 @@ TEST(DecimalRead, TakesOnlyWhatFitsAndLeavesTheRest) {
         {"", false, 0, ""},
         {" \n\t ", false, 0, ""},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE("answer \"" + row.text + "\"");
-        Input in = text_input(row.text);
+    for (const auto& row : rows) for (const std::size_t piece : {input_chunk_size, std::size_t{1}}) {
+        SCOPED_TRACE("answer \"" + row.text + "\", received " + std::to_string(piece) + " bytes at a time");
+        Input in = text_input(row.text, piece);
         float value = 12345;
         EXPECT_EQ(read_decimal(in, value), row.readable);
         if (row.readable) EXPECT_EQ(bits_of(value), bits_of(row.value)) << value;
@@ -130,6 +131,79 @@ TEST(DecimalRead, AgreesWithStrtodNarrowedToFloat) {
     }
 }
 
+TEST(DecimalRead, ExtremeLengthsAndExponents) {
+    // 1 + 2^-24 + 2^-53: halfway between two doubles, and its nearest double
+    // is halfway between two floats. Any non-zero digit after it, however
+    // far away, moves both roundings up.
+    const string double_halfway = "1.00000005960464488641292746251565404236316680908203125";
+    const string nines(30, '9');
+    const DecimalRow rows[] = {
+        {double_halfway, true, 1, ""},
+        {double_halfway + string(2000, '0') + "1", true, std::nextafter(1.0f, 2.0f), ""},
+        {double_halfway + string(2000, '0') + "e0", true, 1, ""},
+        {"1e" + nines, false, 0, ""},
+        {"1e-" + nines, true, 0, ""},
+        {"-1e-" + nines, true, -0.0f, ""},
+        {"0e" + nines, true, 0, ""},
+        {"0." + string(5000, '0') + "1e5001", true, 1, ""},
+        {"1" + string(5000, '0') + "e-5000", true, 1, ""},
+        {string(5000, '0') + "." + string(5000, '0') + "25e5003", true, 250, ""},
+        {"1" + string(400, '0') + "e-" + nines, true, 0, ""},
+        {"0." + string(400, '0') + "1e" + nines, false, 0, ""},
+        {"3.4028235e38", true, std::numeric_limits<float>::max(), ""},
+        {"3.4028235677973366e38", true, infinity, ""},  // ties to even, upwards
+        {"1.7976931348623158e308", true, infinity, ""},
+        {"1.7976931348623159e308", false, 0, ""},
+        {"4.9406564584124654e-324", true, 0, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("answer \"" + row.text.substr(0, 60) + "\" of " + std::to_string(row.text.size()) + " bytes");
+        Input in = text_input(row.text + " left");
+        float value = 12345;
+        EXPECT_EQ(read_decimal(in, value), row.readable);
+        if (row.readable) {
+            EXPECT_EQ(bits_of(value), bits_of(row.value)) << value;
+        }
+        EXPECT_EQ(unread(in), " left");
+    }
+}
+
+TEST(DecimalRead, LongTextsAgreeWithStrtod) {
+    std::mt19937 random(42);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto digits = [&](int count) {
+        string text;
+        for (int i = 0; i < count; ++i) text += static_cast<char>('0' + pick(0, 9));
+        return text;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        string text = pick(0, 1) ? "-" : "";
+        text += string(static_cast<std::size_t>(pick(0, 3) ? 0 : pick(1, 2000)), '0');
+        text += digits(pick(0, 3) == 0 ? pick(1, 3000) : pick(1, 20));
+        text += ".";
+        if (pick(0, 1)) text += string(static_cast<std::size_t>(pick(0, 1000)), '0');
+        text += digits(pick(1, pick(0, 1) ? 1500 : 20));
+        // A run of zeros ending in a one, or nothing, far behind the digits
+        // that fix the nearest double.
+        if (pick(0, 2) == 0) text += string(static_cast<std::size_t>(pick(0, 1500)), '0') + "1";
+        text += "e" + std::to_string(pick(-360, 330) - static_cast<int>(text.find('.')));
+        SCOPED_TRACE("answer \"" + text.substr(0, 60) + "...\" of " + std::to_string(text.size()) + " bytes");
+        const double expected = std::strtod(text.c_str(), nullptr);
+        Input in = text_input(text + "#", static_cast<std::size_t>(pick(1, 5000)));
+        float value = 0;
+        const bool readable = read_decimal(in, value);
+        EXPECT_EQ(unread(in), "#");
+        if (std::isinf(expected)) {
+            EXPECT_FALSE(readable);
+        } else {
+            ASSERT_TRUE(readable);
+            ASSERT_EQ(bits_of(value), bits_of(static_cast<float>(expected)));
+        }
+    }
+}
+
 struct WholeRow {
     string text;
     bool readable;
@@ -161,9 +235,9 @@ TEST(WholeNumberRead, TakesSignAndDigitsOnly) {
         {"-", false, 0, ""},
         {"", false, 0, ""},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE("answer \"" + row.text + "\"");
-        Input in = text_input(row.text);
+    for (const auto& row : rows) for (const std::size_t piece : {input_chunk_size, std::size_t{1}}) {
+        SCOPED_TRACE("answer \"" + row.text + "\", received " + std::to_string(piece) + " bytes at a time");
+        Input in = text_input(row.text, piece);
         std::int32_t value = 12345;
         EXPECT_EQ(read_whole_number(in, value), row.readable);
         EXPECT_EQ(value, row.readable ? row.value : 12345);
@@ -189,9 +263,9 @@ TEST(CharacterRead, TakesOneByteAfterWhiteSpace) {
         {"\n\r\t ", false, "", ""},
         {"", false, "", ""},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE("answer \"" + row.text + "\"");
-        Input in = text_input(row.text);
+    for (const auto& row : rows) for (const std::size_t piece : {input_chunk_size, std::size_t{1}}) {
+        SCOPED_TRACE("answer \"" + row.text + "\", received " + std::to_string(piece) + " bytes at a time");
+        Input in = text_input(row.text, piece);
         char value = '?';
         EXPECT_EQ(read_character(in, value), row.readable);
         EXPECT_EQ(string(1, value), row.readable ? row.value : "?");
@@ -199,25 +273,38 @@ TEST(CharacterRead, TakesOneByteAfterWhiteSpace) {
     }
 }
 
-TEST(TokenRead, TakesEverythingUpToWhiteSpace) {
-    const TextRow rows[] = {
-        {"A1", true, "A1", ""},
-        {"  B2\n", true, "B2", "\n"},
-        {"A 1", true, "A", " 1"},
-        {"A1 B2 B3", true, "A1", " B2 B3"},
-        {"cience\tA1", true, "cience", "\tA1"},
-        {string("A\0\x80\xff" "1\r\n", 7), true, string("A\0\x80\xff" "1", 5), "\r\n"},
-        {string(100000, 'x') + " 5", true, string(100000, 'x'), " 5"},
-        {" \v\f ", false, "", ""},
-        {"", false, "", ""},
+TEST(TokenRead, TakesEverythingUpToWhiteSpaceKeepingItsStart) {
+    const struct {
+        string text;
+        bool readable;
+        string start;  // the bytes kept of the answer
+        bool longer;   // more bytes followed them
+        string left;
+    } rows[] = {
+        {"A1", true, "A1", false, ""},
+        {"  B2\n", true, "B2", false, "\n"},
+        {"A 1", true, "A", false, " 1"},
+        {"A1 B2 B3", true, "A1", false, " B2 B3"},
+        {"A1+", true, "A1+", false, ""},
+        {"A01\t", true, "A01", false, "\t"},
+        {"cience\tA1", true, "cie", true, "\tA1"},
+        {string("A\0\x80\xff" "1\r\n", 7), true, string("A\0\x80", 3), true, "\r\n"},
+        {string(100000, 'x') + " 5", true, "xxx", true, " 5"},
+        {string(100000, 'x') + "\v5", true, "xxx", true, "\v5"},
+        {" \v\f ", false, "?", false, ""},
+        {"", false, "?", false, ""},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE("answer \"" + row.text.substr(0, 40) + "\"");
-        Input in = text_input(row.text);
-        string value = "?";
-        EXPECT_EQ(read_token(in, value), row.readable);
-        EXPECT_EQ(value, row.readable ? row.value : "?");
-        EXPECT_EQ(unread(in), row.left);
+        for (const std::size_t piece : {input_chunk_size, std::size_t{1}, std::size_t{7}}) {
+            SCOPED_TRACE("answer \"" + row.text.substr(0, 40) + "\", received " + std::to_string(piece) +
+                         " bytes at a time");
+            Input in = text_input(row.text, piece);
+            Token value{"?", false};
+            EXPECT_EQ(read_token(in, value), row.readable);
+            EXPECT_EQ(value.start, row.start);
+            EXPECT_EQ(value.longer, row.longer);
+            EXPECT_EQ(unread(in), row.left);
+        }
     }
 }
 
@@ -225,20 +312,21 @@ TEST(Reads, ShareOneStream) {
     Input in = text_input("250abc Science A 1\n60 70");
     float jamb = 0;
     char decision = 0;
-    string grade;
+    Token grade;
     std::int32_t putme = 0;
     EXPECT_TRUE(read_decimal(in, jamb));
     EXPECT_EQ(jamb, 250);
     EXPECT_TRUE(read_character(in, decision));
     EXPECT_EQ(decision, 'a');
     EXPECT_TRUE(read_token(in, grade));
-    EXPECT_EQ(grade, "bc");
+    EXPECT_EQ(grade.start, "bc");
     EXPECT_TRUE(read_character(in, decision));
     EXPECT_TRUE(read_token(in, grade));
-    EXPECT_EQ(grade, "cience");
+    EXPECT_EQ(grade.start, "cie");
+    EXPECT_TRUE(grade.longer);
     EXPECT_TRUE(read_token(in, grade));
     EXPECT_TRUE(read_token(in, grade));
-    EXPECT_EQ(grade, "1");
+    EXPECT_EQ(grade.start, "1");
     EXPECT_TRUE(read_whole_number(in, putme));
     EXPECT_EQ(putme, 60);
     EXPECT_EQ(unread(in), " 70");

@@ -7,7 +7,8 @@
 #include <random>
 #include <string>
 
-#include "console.hpp"
+#include "answers.hpp"
+#include "texts.hpp"
 #include "process.hpp"
 
 namespace {
@@ -141,9 +142,13 @@ TEST(HostileInput, RandomByteStreams) {
 }
 
 TEST(HostileInput, ReaderThatStopsListening) {
-    const Finished run = run_with_input("240\nS\nA1\nB2\nB3\nC4\nA1\n61\n60\n", std::chrono::seconds(20), 100);
-    expect_clean_end(run, 0);
-    EXPECT_EQ(run.output.size(), 100u);
+    // Output that can no longer be written ends the run at once, with its own
+    // status, however many answers are still to come.
+    string answers;
+    for (int i = 0; i < 1000000; ++i) answers += "500 ";
+    const Finished run = run_with_input(answers, std::chrono::seconds(20), 100);
+    expect_clean_end(run, 2);
+    EXPECT_EQ(run.output, (banner + jamb_prompt + "\nInvalid JAMB score. Try Again!" + jamb_prompt).substr(0, 100));
 }
 
 TEST(HostileInput, NulAndHighBytesAreOrdinaryCharacters) {

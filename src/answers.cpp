@@ -1,0 +1,266 @@
+#include "answers.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include "platform.hpp"
+#include "texts.hpp"
+
+namespace {
+
+bool is_space(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');  // blank, \t \n \v \f \r
+}
+
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Called only when every byte received has been taken. Before the program
+// asks the platform for more, and so may wait, what it has written goes out.
+bool receive_more(Input& in) {
+    in.next = in.end = 0;
+    if (in.ended) return false;
+    std::size_t received = 0;
+    if (in.from_platform) {
+        send_output();
+        const long n = read_input(in.held, sizeof in.held);
+        if (n > 0) received = static_cast<std::size_t>(n);
+    } else {
+        received = std::min({in.piece, sizeof in.held, in.text.size() - in.text_next});
+        in.text.copy(in.held, received, in.text_next);
+        in.text_next += received;
+    }
+    if (received == 0) {
+        in.ended = true;
+        return false;
+    }
+    in.end = received;
+    return true;
+}
+
+// The next byte not yet taken (0 to 255), or -1 once the input has ended.
+int peek(Input& in) {
+    if (in.next == in.end && !receive_more(in)) return -1;
+    return static_cast<unsigned char>(in.held[in.next]);
+}
+
+void take(Input& in) { ++in.next; }
+
+// Takes bytes while `fits` accepts them; returns the first byte that does
+// not fit, left unread, or -1 at the end of the input.
+template <typename Fits>
+int take_while(Input& in, Fits fits) {
+    for (;;) {
+        const char* at = in.held + in.next;
+        const char* const end = in.held + in.end;
+        while (at != end && fits(static_cast<unsigned char>(*at))) ++at;
+        in.next = static_cast<std::size_t>(at - in.held);
+        if (at != end) return static_cast<unsigned char>(*at);
+        if (!receive_more(in)) return -1;
+    }
+}
+
+// Takes a run of zeros, eight at a time where it can; how many.
+std::size_t take_zeros(Input& in) {
+    std::size_t count = 0;
+    for (;;) {
+        const char* at = in.held + in.next;
+        const char* const end = in.held + in.end;
+        while (end - at >= 8 && std::memcmp(at, "00000000", 8) == 0) at += 8;
+        while (at != end && *at == '0') ++at;
+        count += static_cast<std::size_t>(at - (in.held + in.next));
+        in.next = static_cast<std::size_t>(at - in.held);
+        if (at != end || !receive_more(in)) return count;
+    }
+}
+
+// Takes everything up to the next white space, without keeping it.
+void take_rest_of_token(Input& in) {
+    for (;;) {
+        const char* at = in.held + in.next;
+        const char* const end = in.held + in.end;
+        // Eight bytes at a time while none of them is below 0x21; every
+        // white-space byte is.
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        std::uint64_t eight;
+        while (end - at >= 8) {
+            std::memcpy(&eight, at, 8);
+            if (((eight - ones * 0x21) & ~eight & (ones * 0x80)) != 0) break;
+            at += 8;
+        }
+        while (at != end && !is_space(static_cast<unsigned char>(*at))) ++at;
+        in.next = static_cast<std::size_t>(at - in.held);
+        if (at != end || !receive_more(in)) return;
+    }
+}
+
+bool skip_white_space(Input& in) { return take_while(in, is_space) != -1; }
+
+// Counts of decimal places and exponents stop here; a number this far from
+// one is beyond every range long before.
+constexpr long long saturated = 1000000000000000LL;
+
+// The digits of a decimal number that can decide its nearest double: the
+// value is 0.DIGITS × 10^point. A double halfway between two neighbours has
+// at most 767 significant digits, so 800 digits and a mark for any non-zero
+// digit after them round exactly as the whole text would.
+constexpr std::size_t kept_significant_digits = 800;
+struct Significand {
+    char digits[kept_significant_digits];
+    std::size_t count = 0;
+    bool nonzero_after = false;
+    long long point = 0;
+};
+
+void add_digit(Significand& s, unsigned char c) {
+    if (s.count < kept_significant_digits) s.digits[s.count++] = static_cast<char>(c);
+    else if (c != '0') s.nonzero_after = true;
+}
+
+// The nearest double to ±0.DIGITS × 10^exponent; false when it lies beyond
+// the range of double precision. Below the range it is a zero of its sign.
+bool nearest_double(const Significand& s, long long exponent, bool negative, double& value) {
+    value = 0;
+    if (s.count > 0) {
+        const long long power = std::clamp(s.point + exponent, -100000LL, 100000LL);
+        char text[kept_significant_digits + 32] = "0.";
+        char* at = text + 2;
+        at = std::copy(s.digits, s.digits + s.count, at);
+        if (s.nonzero_after) *at++ = '1';
+        *at++ = 'e';
+        at = std::to_chars(at, text + sizeof text, power).ptr;
+        const auto result = std::from_chars(text, at, value);
+        if (result.ec == std::errc::result_out_of_range) {
+            if (power > 0) return false;
+            value = 0;
+        } else if (result.ec != std::errc()) {
+            return false;
+        }
+    }
+    if (negative) value = -value;
+    return true;
+}
+
+}  // namespace
+
+Input& standard_input() {
+    static Input in;
+    in.from_platform = true;
+    return in;
+}
+
+Input text_input(std::string text, std::size_t piece) {
+    Input in;
+    in.text = std::move(text);
+    in.piece = std::max<std::size_t>(piece, 1);
+    return in;
+}
+
+std::string unread(const Input& in) {
+    return std::string(in.held + in.next, in.held + in.end) + in.text.substr(in.text_next);
+}
+
+std::size_t room_for_typed_ahead(const Input& in) {
+    return in.ended ? 0 : sizeof in.held - (in.end - in.next);
+}
+
+void add_typed_ahead(Input& in, const char* bytes, std::size_t count) {
+    count = std::min(count, room_for_typed_ahead(in));
+    std::memmove(in.held, in.held + in.next, in.end - in.next);
+    in.end -= in.next;
+    in.next = 0;
+    std::memcpy(in.held + in.end, bytes, count);
+    in.end += count;
+}
+
+bool read_decimal(Input& in, float& value) {
+    if (!skip_white_space(in)) return false;
+    int c = peek(in);
+    const bool negative = c == '-';
+    if (c == '+' || c == '-') take(in);
+
+    Significand s;
+    bool seen_digit = take_zeros(in) > 0;
+    c = take_while(in, [&](unsigned char digit) {
+        if (!is_digit(digit)) return false;
+        add_digit(s, digit);
+        if (s.point < saturated) ++s.point;
+        return true;
+    });
+    seen_digit = seen_digit || s.count > 0;
+    if (c == '.') {
+        take(in);
+        if (s.count == 0) {
+            const std::size_t zeros = take_zeros(in);
+            seen_digit = seen_digit || zeros > 0;
+            s.point = -static_cast<long long>(std::min<std::size_t>(zeros, saturated));
+        }
+        c = take_while(in, [&](unsigned char digit) {
+            if (!is_digit(digit)) return false;
+            seen_digit = true;
+            add_digit(s, digit);
+            return true;
+        });
+    }
+    if (!seen_digit) return false;
+
+    long long exponent = 0;
+    if (c == 'e' || c == 'E') {
+        take(in);
+        c = peek(in);
+        const bool exponent_negative = c == '-';
+        if (c == '+' || c == '-') take(in);
+        take_while(in, [&](unsigned char digit) {
+            if (!is_digit(digit)) return false;
+            if (exponent < saturated) exponent = exponent * 10 + (digit - '0');
+            return true;
+        });
+        if (exponent_negative) exponent = -exponent;
+    }
+
+    double nearest;
+    if (!nearest_double(s, exponent, negative, nearest)) return false;
+    value = static_cast<float>(nearest);
+    return true;
+}
+
+bool read_whole_number(Input& in, std::int32_t& value) {
+    if (!skip_white_space(in)) return false;
+    int c = peek(in);
+    const bool negative = c == '-';
+    if (c == '+' || c == '-') take(in);
+    constexpr long long limit = 2147483648LL;
+    long long magnitude = 0;
+    bool seen_digit = false;
+    take_while(in, [&](unsigned char digit) {
+        if (!is_digit(digit)) return false;
+        seen_digit = true;
+        if (magnitude <= limit) magnitude = magnitude * 10 + (digit - '0');
+        return true;
+    });
+    if (!seen_digit || magnitude > limit || (!negative && magnitude == limit)) return false;
+    value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+bool read_character(Input& in, char& value) {
+    if (!skip_white_space(in)) return false;
+    value = in.held[in.next];
+    take(in);
+    return true;
+}
+
+bool read_token(Input& in, Token& value) {
+    if (!skip_white_space(in)) return false;
+    value.start.clear();
+    const int after = take_while(in, [&](unsigned char c) {
+        if (is_space(c) || value.start.size() == token_kept_bytes) return false;
+        value.start += static_cast<char>(c);
+        return true;
+    });
+    value.longer = after != -1 && !is_space(static_cast<unsigned char>(after));
+    if (value.longer) take_rest_of_token(in);
+    return true;
+}

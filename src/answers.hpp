@@ -1,0 +1,47 @@
+// The answers: one continuous stream of bytes, and the four reads that take
+// answers from it. Each read skips white space first, takes only what fits
+// its form and leaves the rest for the next read, of whichever question.
+// Memory is fixed: a read keeps only what can decide its answer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+constexpr std::size_t input_chunk_size = 65536;
+
+struct Input {
+    bool from_platform = false;  // standard input; otherwise a fixed text
+    std::string text;            // the fixed text (tests), handed over piece by piece
+    std::size_t text_next = 0;
+    std::size_t piece = input_chunk_size;  // most bytes of the text handed over at once
+    char held[input_chunk_size];           // bytes received and not yet discarded
+    std::size_t next = 0;                  // first byte of `held` that no read has taken
+    std::size_t end = 0;                   // end of the bytes in `held`
+    bool ended = false;                    // the source has reported the end of input
+};
+
+Input& standard_input();
+// Answers from a fixed text and nothing more, received `piece` bytes at a time.
+Input text_input(std::string text, std::size_t piece = input_chunk_size);
+std::string unread(const Input& in);  // everything that no read has taken yet
+
+// Answers typed ahead at a terminal while the program was not reading: they
+// join the stream after the bytes already received.
+std::size_t room_for_typed_ahead(const Input& in);
+void add_typed_ahead(Input& in, const char* bytes, std::size_t count);
+
+// A token answer as far as a grade code can match it: its first bytes, and
+// whether more followed.
+constexpr std::size_t token_kept_bytes = 3;
+struct Token {
+    std::string start;
+    bool longer = false;
+};
+
+// Each read returns false when its answer is unreadable or the input has
+// ended before any character of it.
+bool read_decimal(Input& in, float& value);
+bool read_whole_number(Input& in, std::int32_t& value);
+bool read_character(Input& in, char& value);
+bool read_token(Input& in, Token& value);

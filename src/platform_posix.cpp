@@ -1,0 +1,216 @@
+// POSIX systems (Linux, macOS): raw reads and writes on the standard
+// descriptors, and a pause of the program's own, since there is no pause
+// command: one key press read at the terminal of standard input.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <iterator>
+#include <string_view>
+
+#include "answers.hpp"
+#include "platform.hpp"
+#include "texts.hpp"
+
+namespace {
+
+// Waits until `fd` has bytes to read (or has ended) or can take a write;
+// false on timeout. A signal does not cut the wait short.
+bool wait_until_ready(int fd, short event, int milliseconds) {
+    pollfd watched{fd, event, 0};
+    for (;;) {
+        const int ready = poll(&watched, 1, milliseconds);
+        if (ready >= 0) return ready > 0;
+        if (errno != EINTR && errno != EAGAIN) return false;
+        // Retried in full: a pause waits a little longer, never less.
+    }
+}
+
+// Like read(), but a descriptor that is non-blocking is waited on rather
+// than taken for ended, and signals do not interrupt.
+long read_waiting(int fd, char* to, std::size_t room) {
+    for (;;) {
+        const ssize_t n = ::read(fd, to, room);
+        if (n >= 0) return static_cast<long>(n);
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!wait_until_ready(fd, POLLIN, -1)) return -1;
+        } else if (errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+bool write_waiting(int fd, const char* text, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, text, size);
+        if (n > 0) {
+            text += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!wait_until_ready(fd, POLLOUT, -1)) return false;
+        } else if (n == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void set_up_platform() {
+    // A reader that has gone away shows as a failed write, which ends the
+    // run with its own status, rather than as a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+long read_input(char* to, std::size_t room) {
+    const long n = read_waiting(STDIN_FILENO, to, room);
+    return n > 0 ? n : 0;
+}
+
+bool write_output(const char* text, std::size_t size) {
+    return write_waiting(STDOUT_FILENO, text, size);
+}
+
+// The pause. While it waits, the terminal reads without its line editing and
+// without echo; signals keep working. The terminal's own settings are given
+// back on every way out: the end of the pause, a signal that ends the
+// program, and a stop (they are set again on continuing).
+namespace {
+
+termios terminal_before_pause;
+termios terminal_during_pause;
+constexpr int pause_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGCONT};
+struct sigaction actions_before_pause[std::size(pause_signals)];
+sigset_t mask_before_pause;
+
+void block_pause_signals() {
+    sigset_t all;
+    sigemptyset(&all);
+    for (int signal_number : pause_signals) sigaddset(&all, signal_number);
+    sigprocmask(SIG_BLOCK, &all, &mask_before_pause);
+}
+
+void unblock_pause_signals() { sigprocmask(SIG_SETMASK, &mask_before_pause, nullptr); }
+
+// Runs with every pause signal blocked but its own.
+void on_signal_during_pause(int signal_number) {
+    const int saved_errno = errno;
+    if (signal_number != SIGCONT) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_pause);
+        // The signal's usual effect: the program ends, or stops until it is
+        // continued, and then goes on with the pause.
+        struct sigaction usual {};
+        usual.sa_handler = SIG_DFL;
+        sigemptyset(&usual.sa_mask);
+        struct sigaction ours {};
+        sigaction(signal_number, &usual, &ours);
+        raise(signal_number);
+        sigset_t just_this;
+        sigemptyset(&just_this);
+        sigaddset(&just_this, signal_number);
+        sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+        sigprocmask(SIG_BLOCK, &just_this, nullptr);
+        sigaction(signal_number, &ours, nullptr);
+    }
+    // Whoever had the terminal meanwhile may have changed its settings.
+    tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause);
+    errno = saved_errno;
+}
+
+// A signal that was ignored when the program started stays ignored.
+void catch_pause_signals() {
+    struct sigaction ours {};
+    ours.sa_handler = on_signal_during_pause;
+    sigemptyset(&ours.sa_mask);
+    for (int signal_number : pause_signals) sigaddset(&ours.sa_mask, signal_number);
+    for (std::size_t i = 0; i < std::size(pause_signals); ++i) {
+        sigaction(pause_signals[i], nullptr, &actions_before_pause[i]);
+        if (actions_before_pause[i].sa_handler != SIG_IGN) sigaction(pause_signals[i], &ours, nullptr);
+    }
+}
+
+void release_pause_signals() {
+    for (std::size_t i = 0; i < std::size(pause_signals); ++i)
+        sigaction(pause_signals[i], &actions_before_pause[i], nullptr);
+}
+
+bool take_over_terminal() {
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &terminal_before_pause) != 0) return false;
+    terminal_during_pause = terminal_before_pause;
+    terminal_during_pause.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    terminal_during_pause.c_cc[VMIN] = 1;
+    terminal_during_pause.c_cc[VTIME] = 0;
+    block_pause_signals();
+    catch_pause_signals();
+    const bool taken = tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause) == 0;
+    if (!taken) release_pause_signals();
+    unblock_pause_signals();
+    return taken;
+}
+
+void give_back_terminal() {
+    block_pause_signals();
+    tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_pause);
+    release_pause_signals();
+    unblock_pause_signals();
+}
+
+// Bytes typed before the pause began are answers to the next questions.
+void keep_typed_ahead() {
+    Input& answers = standard_input();
+    char bytes[4096];
+    std::size_t room;
+    while ((room = room_for_typed_ahead(answers)) > 0 && wait_until_ready(STDIN_FILENO, POLLIN, 0)) {
+        const long n = read_waiting(STDIN_FILENO, bytes, room < sizeof bytes ? room : sizeof bytes);
+        if (n <= 0) return;
+        add_typed_ahead(answers, bytes, static_cast<std::size_t>(n));
+    }
+}
+
+// One key press arrives as a burst of bytes: a key, an escape sequence, a
+// character of several bytes, a paste. The whole burst ends the pause and
+// is discarded, so that no part of it is taken for an answer.
+void take_key_press() {
+    char bytes[256];
+    if (read_waiting(STDIN_FILENO, bytes, sizeof bytes) <= 0) return;
+    while (wait_until_ready(STDIN_FILENO, POLLIN, 50) &&
+           read_waiting(STDIN_FILENO, bytes, sizeof bytes) > 0) {
+    }
+}
+
+// Where the pause's prompt goes: the terminal of standard input, else the
+// controlling terminal, else standard output. A pause never waits unseen.
+int open_prompt_terminal() {
+    const char* name = ttyname(STDIN_FILENO);
+    int terminal = name ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+    if (terminal < 0) terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    return terminal;
+}
+
+void show_prompt(int terminal, std::string_view text) {
+    if (terminal >= 0) {
+        write_waiting(terminal, text.data(), text.size());
+    } else if (!write_output(text.data(), text.size())) {
+        give_back_terminal();
+        std::exit(output_lost);
+    }
+}
+
+}  // namespace
+
+void pause_point() {
+    send_output();
+    if (!take_over_terminal()) return;
+    keep_typed_ahead();
+    const int terminal = open_prompt_terminal();
+    show_prompt(terminal, "Press any key to continue . . . ");
+    take_key_press();
+    show_prompt(terminal, "\n");
+    if (terminal >= 0) close(terminal);
+    give_back_terminal();
+}

@@ -1,0 +1,32 @@
+// Windows: the console streams in text mode (CR LF line ends, Ctrl-Z ends
+// typed input), and the command interpreter's own pause.
+#include <io.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "platform.hpp"
+#include "texts.hpp"
+
+void set_up_platform() {}
+
+long read_input(char* to, std::size_t room) {
+    const int n = _read(0, to, static_cast<unsigned>(room < INT_MAX ? room : INT_MAX));
+    return n > 0 ? n : 0;
+}
+
+bool write_output(const char* text, std::size_t size) {
+    while (size > 0) {
+        const int n = _write(1, text, static_cast<unsigned>(size < INT_MAX ? size : INT_MAX));
+        if (n <= 0) return false;
+        text += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void pause_point() {
+    send_output();
+    if (!_isatty(0)) return;
+    static_cast<void>(std::system("pause"));
+}

@@ -1,0 +1,51 @@
+#include "texts.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform.hpp"
+
+namespace {
+
+// Text is held here until the program is about to wait or to end, so that
+// the texts between two waits go to the platform together.
+char held_output[65536];
+std::size_t held_size = 0;
+
+void hand_on(const char* text, std::size_t size) {
+    if (!write_output(text, size)) std::exit(output_lost);
+}
+
+}  // namespace
+
+void send_output() {
+    const std::size_t size = held_size;
+    held_size = 0;
+    if (size > 0) hand_on(held_output, size);
+}
+
+void write_text(std::string_view text) {
+    if (text.size() > sizeof held_output - held_size) {
+        send_output();
+        if (text.size() > sizeof held_output) return hand_on(text.data(), text.size());
+    }
+    std::memcpy(held_output + held_size, text.data(), text.size());
+    held_size += text.size();
+}
+
+std::string score_text(float value) {
+    if (value == 0) return "0";
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                       std::chars_format::general, 6);
+    return std::string(text, written.ptr);
+}
+
+void write_score(float value) { write_text(score_text(value)); }
+
+[[noreturn]] void end_for_unreadable_answer() {
+    write_text("\nNo readable answer. The program ends here.\n");
+    send_output();
+    std::exit(no_readable_answer);
+}
