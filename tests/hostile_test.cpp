@@ -161,3 +161,31 @@ TEST(HostileInput, NulAndHighBytesAreOrdinaryCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostileSetting, NonBlockingInputIsWaitedFor) {
+    PipeSetup setup;
+    setup.non_blocking_input = true;
+    setup.input_delay = std::chrono::milliseconds(300);
+    const Finished run = run_with_setup("240 S A1 B2 B3 C4 A1 60\n", setup);
+    expect_clean_end(run, 0);
+    EXPECT_EQ(run.output, banner + jamb_prompt + stream_prompts + science_prompts + report("30", "16", "46", "64"));
+}
+
+TEST(HostileSetting, OutputThatCannotBeWrittenEndsTheRun) {
+    const struct {
+        const char* output;
+        bool closed;
+    } rows[] = {{"/dev/full", false}, {"closed", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.output);
+        PipeSetup setup;
+        if (row.closed) setup.output_closed = true;
+        else setup.output_file = row.output;
+        const Finished run = run_with_setup("240 S A1 B2 B3 C4 A1 60\n", setup);
+        expect_clean_end(run, 2);
+    }
+}
+
+}  // namespace

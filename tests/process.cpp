@@ -5,11 +5,13 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -33,18 +35,27 @@ void record_end(Finished& finished, int wait_status) {
 
 }  // namespace
 
-Finished run_with_input(const std::string& input, std::chrono::seconds limit,
-                        std::size_t read_at_most) {
+namespace {
+
+Finished run_piped(const std::string& input, const PipeSetup& setup, std::chrono::seconds limit,
+                   std::size_t read_at_most) {
     int to_child[2], from_child[2], errors_from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0 || pipe(errors_from_child) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
+        if (setup.non_blocking_input) fcntl(to_child[0], F_SETFL, O_NONBLOCK);
         dup2(to_child[0], STDIN_FILENO);
         dup2(from_child[1], STDOUT_FILENO);
         dup2(errors_from_child[1], STDERR_FILENO);
         for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1], errors_from_child[0],
                        errors_from_child[1]})
             close(fd);
+        if (setup.output_file) {
+            const int file = open(setup.output_file, O_WRONLY);
+            dup2(file, STDOUT_FILENO);
+            close(file);
+        }
+        if (setup.output_closed) close(STDOUT_FILENO);
         exec_program();
     }
     close(to_child[0]);
@@ -56,25 +67,29 @@ Finished run_with_input(const std::string& input, std::chrono::seconds limit,
 
     Finished finished;
     const Clock::time_point deadline = Clock::now() + limit;
+    const Clock::time_point input_from = Clock::now() + setup.input_delay;
     std::size_t written = 0;
     int writer = to_child[1];
     int reader = from_child[0];
     int error_reader = errors_from_child[0];
-    if (input.empty()) {
+    if (input.empty() && setup.input_delay.count() == 0) {
         close(writer);
         writer = -1;
     }
     char buffer[65536];
     while (writer >= 0 || reader >= 0 || error_reader >= 0) {
-        pollfd watched[3] = {{writer, POLLOUT, 0}, {reader, POLLIN, 0}, {error_reader, POLLIN, 0}};
-        const int ready = poll(watched, 3, milliseconds_until(deadline));
-        if (ready == 0) {
+        const bool writing = writer >= 0 && Clock::now() >= input_from;
+        pollfd watched[3] = {{writing ? writer : -1, POLLOUT, 0}, {reader, POLLIN, 0}, {error_reader, POLLIN, 0}};
+        const int wait = writer >= 0 && !writing ? std::min(milliseconds_until(input_from) + 1, milliseconds_until(deadline))
+                                                 : milliseconds_until(deadline);
+        const int ready = poll(watched, 3, wait);
+        if (ready == 0 && Clock::now() >= deadline) {
             finished.timed_out = true;
             kill(pid, SIGKILL);
             break;
         }
-        if (ready < 0) continue;
-        if (writer >= 0 && watched[0].revents) {
+        if (ready <= 0) continue;
+        if (writing && watched[0].revents) {
             const ssize_t n = write(writer, input.data() + written, input.size() - written);
             if (n > 0) written += static_cast<std::size_t>(n);
             if (n < 0 && errno != EAGAIN) written = input.size();  // the reader is gone
@@ -118,19 +133,108 @@ Finished run_with_input(const std::string& input, std::chrono::seconds limit,
     return finished;
 }
 
-bool start_at_terminal(TerminalRun& run, const char* output_file) {
+}  // namespace
+
+Finished run_with_input(const std::string& input, std::chrono::seconds limit,
+                        std::size_t read_at_most) {
+    return run_piped(input, PipeSetup{}, limit, read_at_most);
+}
+
+Finished run_with_setup(const std::string& input, const PipeSetup& setup, std::chrono::seconds limit) {
+    return run_piped(input, setup, limit, std::numeric_limits<std::size_t>::max());
+}
+
+namespace {
+
+// In the child of forkpty: the session leader, with the terminal as its
+// controlling terminal and standard streams.
+[[noreturn]] void prepare_and_exec(const TerminalSetup& setup) {
+    if (setup.output_file) {
+        const int file = open(setup.output_file, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        dup2(file, STDOUT_FILENO);
+        close(file);
+    }
+    if (setup.non_blocking_input) fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
+    for (int signal_number : setup.ignored_signals) signal(signal_number, SIG_IGN);
+    if (setup.terminal_name_unusable) {
+        const char* name = ttyname(STDIN_FILENO);
+        if (!name || chmod(name, 0) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+    }
+    exec_program();
+    _exit(127);
+}
+
+// Waits for the program and ends the same way, as a shell passes on how
+// its job ended.
+[[noreturn]] void pass_on_end(pid_t program) {
+    int wait_status = 0;
+    while (waitpid(program, &wait_status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(wait_status)) {
+        signal(WTERMSIG(wait_status), SIG_DFL);
+        kill(getpid(), WTERMSIG(wait_status));
+    }
+    _exit(WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128);
+}
+
+}  // namespace
+
+bool start_at_terminal(TerminalRun& run, const TerminalSetup& setup) {
     const pid_t pid = forkpty(&run.master, nullptr, nullptr, nullptr);
     if (pid < 0) return false;
     if (pid == 0) {
-        if (output_file) {
-            const int file = open(output_file, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(file, STDOUT_FILENO);
-            close(file);
+        if (!setup.job_control && !setup.no_controlling_terminal) prepare_and_exec(setup);
+        // The leader stays in the session; signals meant for the program
+        // must not end it first.
+        for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTOU, SIGTTIN})
+            signal(signal_number, SIG_IGN);
+        const pid_t program = fork();
+        if (program == 0) {
+            for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTOU, SIGTTIN})
+                signal(signal_number, SIG_DFL);
+            if (setup.no_controlling_terminal) {
+                setsid();
+            } else {
+                setpgid(0, 0);
+                signal(SIGTTOU, SIG_IGN);
+                tcsetpgrp(STDIN_FILENO, getpid());
+                signal(SIGTTOU, SIG_DFL);
+            }
+            prepare_and_exec(setup);
         }
-        exec_program();
+        pass_on_end(program);
     }
     run.pid = pid;
+    run.program = pid;
+    if (setup.job_control) {
+        // The program's process group is the terminal's foreground group.
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+        pid_t foreground;
+        while ((foreground = tcgetpgrp(run.master)) == pid || foreground <= 0) {
+            if (Clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        run.program = foreground;
+    } else if (setup.no_controlling_terminal) {
+        // The program is the leader's only child.
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+        const std::string children = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+        for (;;) {
+            std::ifstream list(children);
+            if (list >> run.program) break;
+            if (Clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     return true;
+}
+
+bool is_stopped(const TerminalRun& run) {
+    std::ifstream stat("/proc/" + std::to_string(run.program) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t after_name = line.rfind(')');
+    return after_name != std::string::npos && line.compare(after_name, 3, ") T") == 0;
 }
 
 void type_keys(TerminalRun& run, const std::string& keys) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <vector>
 
 struct Finished {
     std::string output;  // everything written to standard output
@@ -25,17 +26,45 @@ Finished run_with_input(const std::string& input,
                         std::chrono::seconds limit = std::chrono::seconds(60),
                         std::size_t read_at_most = std::numeric_limits<std::size_t>::max());
 
+// How the program's standard streams are handed to it, where a test needs
+// more than a pipe each way.
+struct PipeSetup {
+    bool non_blocking_input = false;          // O_NONBLOCK on standard input
+    std::chrono::milliseconds input_delay{0};  // the input is written this late
+    const char* output_file = nullptr;        // standard output goes here...
+    bool output_closed = false;               // ...or is closed
+};
+Finished run_with_setup(const std::string& input, const PipeSetup& setup,
+                        std::chrono::seconds limit = std::chrono::seconds(20));
+
 // A run at a pseudo-terminal: keys are typed at the master side, and the
 // screen collects everything that the terminal shows.
 struct TerminalRun {
     int master = -1;
-    pid_t pid = -1;
+    pid_t pid = -1;      // the process to wait for
+    pid_t program = -1;  // the program itself, to send signals to
     std::string screen;
 };
 
-// False when no pseudo-terminal can be opened here. With `output_file`, the
-// program's standard output goes to that file instead of the terminal.
-bool start_at_terminal(TerminalRun& run, const char* output_file = nullptr);
+struct TerminalSetup {
+    const char* output_file = nullptr;  // standard output to this file, not the terminal
+    std::vector<int> ignored_signals;   // ignored when the program starts
+    bool non_blocking_input = false;    // O_NONBLOCK on the terminal
+    // The program runs in a process group of its own in the foreground,
+    // under a parent in the same session, as a shell runs it: stop signals
+    // then stop it. Its exit is passed on by that parent.
+    bool job_control = false;
+    // The terminal cannot be opened by its name (it is made unreadable and
+    // the program runs as another user; needs root).
+    bool terminal_name_unusable = false;
+    // The program has no controlling terminal: /dev/tty cannot be opened.
+    bool no_controlling_terminal = false;
+};
+
+// False when no pseudo-terminal can be opened here.
+bool start_at_terminal(TerminalRun& run, const TerminalSetup& setup = {});
+// True when the program is stopped (by a stop signal).
+bool is_stopped(const TerminalRun& run);
 void type_keys(TerminalRun& run, const std::string& keys);
 // Waits until the screen, from `from` on, holds `text`; false on timeout.
 bool wait_for_text(TerminalRun& run, const std::string& text, std::size_t from = 0,

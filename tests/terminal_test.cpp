@@ -7,10 +7,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "process.hpp"
 
@@ -140,7 +143,9 @@ TEST(AtTerminal, OutputToFileHoldsOnlyTheProgramsText) {
     ASSERT_GE(made, 0);
     close(made);
     TerminalRun run;
-    if (!start_at_terminal(run, output_file)) GTEST_SKIP() << no_terminal;
+    TerminalSetup setup;
+    setup.output_file = output_file;
+    if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
     type_keys(run, "240\rS\rA1\rB2\rB3\rC4\rA1\r61\r60\r");
     std::size_t seen = 0;
     for (int pause = 1; pause <= 5; ++pause) end_pause_with(run, seen, "\r");
@@ -152,6 +157,259 @@ TEST(AtTerminal, OutputToFileHoldsOnlyTheProgramsText) {
     written_text << written.rdbuf();
     expected_text << expected.rdbuf();
     EXPECT_EQ(written_text.str(), expected_text.str());
+    std::remove(output_file);
+}
+
+}  // namespace
+
+// Signals, stops, unusual descriptors and key presses at a pause.
+namespace {
+
+using namespace std::chrono_literals;
+
+termios settings_of(const TerminalRun& run) {
+    termios now{};
+    tcgetattr(run.master, &now);
+    return now;
+}
+
+bool in_pause_mode(const TerminalRun& run) { return (settings_of(run).c_lflag & (ICANON | ECHO)) == 0; }
+
+template <typename Condition>
+bool becomes_true(Condition condition, std::chrono::milliseconds limit = 3000ms) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// Answers every question on the first line; the run then stands at its
+// first pause.
+void reach_first_pause(TerminalRun& run, termios& before, const std::string& answers = "240 S A1 B2 B3 C4 A1\r") {
+    ASSERT_TRUE(wait_for_text(run, "JAMB SCORE: ")) << "screen:\n" << run.screen;
+    ASSERT_TRUE(stays_waiting(run));
+    before = settings_of(run);
+    type_keys(run, answers);
+    ASSERT_TRUE(wait_for_text(run, pause_text)) << "screen:\n" << run.screen;
+    ASSERT_TRUE(becomes_true([&] { return in_pause_mode(run); }));
+}
+
+// Ends the pauses of the report still to come with Enter, answers 60 and
+// expects the whole run to complete as the worked example.
+void finish_from_pause(TerminalRun& run, std::size_t& seen, const termios& before, int report_pauses_left) {
+    for (int pause = 0; pause < report_pauses_left; ++pause) {
+        end_pause_with(run, seen, "\r");
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    answer_at(run, "POST UTME SCORE: ", "60\r");
+    end_pause_with(run, seen, "\r");
+    ASSERT_TRUE(wait_for_text(run, "TOTAL COMPOSITE: 64\r\n", seen)) << "screen:\n" << run.screen;
+    end_pause_with(run, seen, "\r");
+    const int status = wait_for_end(run);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(same_settings(before, settings_of(run)));
+}
+
+TEST(PauseSignals, SignalsIgnoredAtStartStayIgnored) {
+    const struct {
+        const char* how;
+        int signal;
+        const char* key;  // typed at the terminal, or nothing: sent with kill
+    } rows[] = {{"ctrl-c", SIGINT, "\x03"},  {"ctrl-backslash", SIGQUIT, "\x1c"},
+                {"ctrl-z", SIGTSTP, "\x1a"}, {"kill", SIGTERM, ""},
+                {"hang-up", SIGHUP, ""}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        TerminalRun run;
+        TerminalSetup setup;
+        setup.job_control = true;
+        setup.ignored_signals = {row.signal};
+        if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
+        termios before;
+        reach_first_pause(run, before);
+        if (*row.key) type_keys(run, row.key);
+        else kill(run.program, row.signal);
+        EXPECT_TRUE(stays_waiting(run, 500ms)) << "the program ended at an ignored signal";
+        EXPECT_FALSE(is_stopped(run)) << "the program stopped at an ignored signal";
+        kill(run.program, SIGCONT);
+        std::size_t seen = 0;
+        finish_from_pause(run, seen, before, 3);
+    }
+}
+
+TEST(PauseSignals, StopAndContinueTakeUpThePauseAgain) {
+    const struct {
+        const char* how;
+        const char* key;
+        int signal;
+    } rows[] = {{"ctrl-z", "\x1a", 0}, {"kill -STOP", "", SIGSTOP}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        TerminalRun run;
+        TerminalSetup setup;
+        setup.job_control = true;
+        if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
+        termios before;
+        reach_first_pause(run, before);
+        if (*row.key) type_keys(run, row.key);
+        else kill(run.program, row.signal);
+        ASSERT_TRUE(becomes_true([&] { return is_stopped(run); }));
+        if (*row.key) {
+            EXPECT_TRUE(same_settings(before, settings_of(run))) << "stopped with the pause's settings";
+        }
+
+        // Meanwhile the shell puts the terminal back to line mode with echo.
+        ASSERT_EQ(tcsetattr(run.master, TCSANOW, &before), 0);
+        kill(run.program, SIGCONT);
+        ASSERT_TRUE(becomes_true([&] { return in_pause_mode(run); })) << "the pause went on in line mode";
+        std::size_t seen = 0;
+        end_pause_with(run, seen, "x");  // one key, no Enter, no echo
+        finish_from_pause(run, seen, before, 2);
+    }
+}
+
+TEST(PauseSignals, StopsAroundTheEndOfEachPauseLeaveTheTerminalAsItWas) {
+    TerminalRun run;
+    TerminalSetup setup;
+    setup.job_control = true;
+    if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
+    termios before;
+    reach_first_pause(run, before, "240 S A1 B2 B3 C4 A1 60\r");
+    std::size_t seen = 0;
+    for (int pause = 1; pause <= 5; ++pause) {
+        ASSERT_TRUE(wait_for_text(run, pause_text, seen)) << "screen:\n" << run.screen;
+        const std::size_t at = run.screen.find(pause_text, seen);
+        // Stops and continues, as fast as they come, while the key ends the
+        // pause and the terminal is given back.
+        std::atomic<bool> storming{true};
+        std::thread storm([&] {
+            while (storming) {
+                kill(run.program, SIGTSTP);
+                kill(run.program, SIGCONT);
+            }
+        });
+        type_keys(run, "\r");
+        const bool ended = wait_for_text(run, pause_text + "\r\n", at);
+        std::this_thread::sleep_for(20ms);
+        storming = false;
+        storm.join();
+        kill(run.program, SIGCONT);
+        ASSERT_TRUE(ended) << "pause " << pause << "; screen:\n" << run.screen;
+        seen = at + pause_text.size();
+        if (pause < 5) {
+            ASSERT_TRUE(wait_for_text(run, pause_text, seen)) << "screen:\n" << run.screen;
+        }
+    }
+    const int status = wait_for_end(run);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(same_settings(before, settings_of(run))) << "the terminal was left in the pause's settings";
+}
+
+TEST(PauseSignals, SignalWhileAKeyArrivesDoesNotSplitIt) {
+    // The escape and the rest of an arrow key come apart; a signal that the
+    // program handles comes between them.
+    TerminalRun run;
+    if (!start_at_terminal(run)) GTEST_SKIP() << no_terminal;
+    termios before;
+    reach_first_pause(run, before);
+    std::size_t seen = 0;
+    for (int pause = 1; pause <= 3; ++pause) {
+        ASSERT_TRUE(wait_for_text(run, pause_text, seen)) << "screen:\n" << run.screen;
+        const std::size_t at = run.screen.find(pause_text, seen);
+        ASSERT_TRUE(stays_waiting(run));
+        type_keys(run, "\x1b");
+        std::this_thread::sleep_for(15ms);
+        kill(run.program, SIGTSTP);  // handled, and then without effect here
+        std::this_thread::sleep_for(5ms);
+        type_keys(run, "[A");
+        ASSERT_TRUE(wait_for_text(run, pause_text + "\r\n", at)) << "screen:\n" << run.screen;
+        seen = at + pause_text.size();
+    }
+    finish_from_pause(run, seen, before, 0);
+}
+
+TEST(PauseKeys, TheWholeBurstOfAKeyPressIsTheKey) {
+    const struct {
+        const char* key;
+        std::string bytes;
+    } rows[] = {
+        {"alt+up in rxvt", "\x1b\x1b[A"},
+        {"an emoji with a variation selector", "\xe2\x9d\xa4\xef\xb8\x8f"},
+        {"a paste", "61 hello\r"},
+        {"escape alone", "\x1b"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        TerminalRun run;
+        if (!start_at_terminal(run)) GTEST_SKIP() << no_terminal;
+        termios before;
+        reach_first_pause(run, before);
+        std::size_t seen = 0;
+        for (int pause = 1; pause <= 3; ++pause) end_pause_with(run, seen, row.bytes);
+        finish_from_pause(run, seen, before, 0);  // the score prompt still waits
+    }
+}
+
+TEST(UnusualInput, NonBlockingTerminalStillWaits) {
+    TerminalRun run;
+    TerminalSetup setup;
+    setup.non_blocking_input = true;
+    if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
+    answer_at(run, "JAMB SCORE: ", "240\r");
+    answer_at(run, "Commercial: ", "S\r");
+    answer_at(run, "MATHEMATICS: ", "A1 B2 B3 C4 A1\r");
+    std::size_t seen = 0;
+    ASSERT_TRUE(wait_for_text(run, pause_text)) << "screen:\n" << run.screen;
+    termios before = settings_of(run);
+    before.c_lflag |= ICANON | ECHO;
+    finish_from_pause(run, seen, before, 3);
+}
+
+TEST(PausePrompt, ShownWhereverItCanBe) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as a user who cannot open the terminal";
+    char output_file[] = "/tmp/composite-output-XXXXXX";
+    const int made = mkstemp(output_file);
+    ASSERT_GE(made, 0);
+    close(made);
+    const struct {
+        const char* case_name;
+        bool no_controlling_terminal;
+        bool prompt_on_screen;
+    } rows[] = {{"the terminal's name cannot be opened", false, true},
+                {"nor is there a controlling terminal", true, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.case_name);
+        TerminalRun run;
+        TerminalSetup setup;
+        setup.terminal_name_unusable = true;
+        setup.no_controlling_terminal = row.no_controlling_terminal;
+        setup.output_file = output_file;
+        if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
+        type_keys(run, "240 S A1 B2 B3 C4 A1 60\r");
+        ASSERT_TRUE(wait_for_text(run, "A1 60\r\n")) << "screen:\n" << run.screen;  // the echo
+        const auto prompt_in_file = [&] {
+            std::ifstream written(output_file, std::ios::binary);
+            std::stringstream text;
+            text << written.rdbuf();
+            return text.str().find("IS 30\n" + pause_text) != std::string::npos;
+        };
+        if (row.prompt_on_screen) {
+            EXPECT_TRUE(wait_for_text(run, pause_text)) << "screen:\n" << run.screen;
+        } else {
+            EXPECT_TRUE(becomes_true(prompt_in_file)) << "the pause is not shown anywhere";
+        }
+        EXPECT_TRUE(stays_waiting(run, 500ms)) << "the pause did not wait";
+        for (int pause = 1; pause <= 5; ++pause) {
+            type_keys(run, "\r");
+            std::this_thread::sleep_for(150ms);
+        }
+        const int status = wait_for_end(run);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
     std::remove(output_file);
 }
 
