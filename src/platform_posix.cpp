@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <csignal>
 #include <cstdlib>
 #include <iterator>
@@ -19,14 +20,22 @@
 namespace {
 
 // Waits until `fd` has bytes to read (or has ended) or can take a write;
-// false on timeout. A signal does not cut the wait short.
+// false on timeout (-1: none). A signal does not cut the wait short.
 bool wait_until_ready(int fd, short event, int milliseconds) {
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    const long long end_ms = deadline.tv_sec * 1000LL + deadline.tv_nsec / 1000000 + milliseconds;
     pollfd watched{fd, event, 0};
     for (;;) {
         const int ready = poll(&watched, 1, milliseconds);
         if (ready >= 0) return ready > 0;
         if (errno != EINTR && errno != EAGAIN) return false;
-        // Retried in full: a pause waits a little longer, never less.
+        if (milliseconds > 0) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const long long left = end_ms - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+            milliseconds = left > 0 ? static_cast<int>(left) : 0;
+        }
     }
 }
 
