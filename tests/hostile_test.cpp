@@ -2,10 +2,12 @@
 // anywhere, random bytes, and a reader that stops listening.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "answers.hpp"
 #include "texts.hpp"
@@ -37,35 +39,121 @@ void expect_clean_end(const Finished& run, int status) {
     EXPECT_EQ(run.errors, "");
 }
 
-TEST(HostileInput, HugeGradeAnswer) {
-    const std::size_t size = 100u << 20;
-    const Finished run = run_with_input("240\nS\n" + string(size, 'x') + " A1 A1 A1 A1\n60\n");
-    expect_clean_end(run, 0);
-    EXPECT_EQ(run.output, banner + jamb_prompt + stream_prompts + science_prompts + report("30", "16", "46", "64"));
-    // The answer is kept whole, with room to grow: never much more than that.
-    EXPECT_LT(run.peak_memory_kib, static_cast<long>(6 * size / 1024)) << run.peak_memory_kib;
+// Sizes of the huge inputs: a tenth under the sanitizers, which are slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t size_divisor = 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t size_divisor = 10;
+#else
+constexpr std::size_t size_divisor = 1;
+#endif
+#else
+constexpr std::size_t size_divisor = 1;
+#endif
+constexpr std::size_t mebibyte = std::size_t{1} << 20;
+
+// Repeats `unit` to make `megabytes` MiB (divided under the sanitizers).
+InputPart megabytes_of(const string& unit, std::size_t megabytes) {
+    string block;
+    while (block.size() < mebibyte) block += unit;
+    block.resize(mebibyte - mebibyte % unit.size());
+    return {block, megabytes * 1024 / size_divisor * mebibyte / block.size() / 1024};
 }
 
-TEST(HostileInput, HugeJambAnswers) {
-    const string zeros(10u << 20, '0');
-    const string rest = "\nS A1 A1 A1 A1 A1 60\n";
-    const string accepted = banner + jamb_prompt + stream_prompts + science_prompts;
-    const struct {
-        string answer;
-        string output;
-        int status;
-    } rows[] = {
-        {zeros + "250", accepted + report("31.25", "20", "51.25", "69.25"), 0},
-        {"250" + zeros + "e-" + std::to_string(zeros.size()), accepted + report("31.25", "20", "51.25", "69.25"), 0},
-        {"0." + zeros + "1", accepted + report("0", "20", "20", "38"), 0},
-        {"1" + zeros, banner + jamb_prompt + ended, 1},
-    };
+// Memory does not grow with the input: no run takes more than a small
+// fixed amount beyond what a normal run takes.
+long memory_bound_kib() {
+    static const long bound = [] {
+        const Finished normal = run_with_input("240 S A1 B2 B3 C4 A1 60\n");
+        return std::max(2048L, normal.peak_memory_kib + 1024);
+    }();
+    return bound;
+}
+
+void expect_bounded_run(const std::vector<InputPart>& input, const string& output, int status = 0) {
+    const Finished run = run_with_parts(input);
+    expect_clean_end(run, status);
+    EXPECT_TRUE(run.output == output) << run.output.substr(0, 2000);
+    EXPECT_LE(run.peak_memory_kib, memory_bound_kib());
+}
+
+const string accepted_250 = banner + jamb_prompt + stream_prompts + science_prompts;
+
+struct HugeRow {
+    const char* case_name;
+    std::vector<InputPart> input;
+    string output;
+    int status;
+};
+
+void expect_bounded_runs(const std::vector<HugeRow>& rows) {
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.answer.substr(0, 3) + "..." + row.answer.substr(row.answer.size() - 10));
-        const Finished run = run_with_input(row.answer + rest);
-        expect_clean_end(run, row.status);
-        EXPECT_TRUE(run.output == row.output) << run.output.substr(0, 2000);
+        SCOPED_TRACE(row.case_name);
+        expect_bounded_run(row.input, row.output, row.status);
     }
+}
+
+TEST(HugeAnswers, GigabyteAtEachQuestion) {
+    expect_bounded_runs({
+        {"JAMB score: zeros, then 250", {megabytes_of("0", 1024), {"250\nS A1 A1 A1 A1 A1 60\n"}},
+         accepted_250 + report("31.25", "20", "51.25", "69.25"), 0},
+        {"grade", {{"240\nS\n"}, megabytes_of("x", 1024), {" A1 A1 A1 A1\n60\n"}},
+         accepted_250 + report("30", "16", "46", "64"), 0},
+        {"a word at the stream question, going on into the first grade",
+         {{"240\nScience"}, megabytes_of("cience", 1024), {" A1 A1 A1 A1\n60\n"}},
+         accepted_250 + report("30", "16", "46", "64"), 0},
+        {"post-UTME score: zeros, then 60", {{"240 S A1 B2 B3 C4 A1\n"}, megabytes_of("0", 1024), {"60\n"}},
+         accepted_250 + report("30", "16", "46", "64"), 0},
+    });
+}
+
+TEST(HugeAnswers, TenAnswersOf100Megabytes) {
+    const string commercial = "Enter 0 for subjects you don't want to add\nMATHEMATICS: ENGLISH LANGUAGE: "
+                              "ECONOMICS: FINANCIAL ACCOUNTING: COMMERCE: GOVERNMENT: GEOGRAPHY: ";
+    std::vector<InputPart> input = {megabytes_of("0", 100), {"500 "}, megabytes_of("0", 100), {"250 C "}};
+    for (int grade = 0; grade < 7; ++grade) {
+        input.push_back({"A1"});
+        input.push_back(megabytes_of("+", 100));
+        input.push_back({" "});
+    }
+    input.push_back(megabytes_of("0", 100));
+    input.push_back({"60\n"});
+    expect_bounded_run(input, banner + jamb_prompt + "\nInvalid JAMB score. Try Again!" + jamb_prompt +
+                                  stream_prompts + commercial + report("31.25", "0", "31.25", "49.25"));
+}
+
+TEST(HugeAnswers, GigabyteOfWhiteSpace) {
+    expect_bounded_run({{"240"}, megabytes_of(" \t\n\r\v\f", 1024), {"S A1 B2 B3 C4 A1 60\n"}},
+                       accepted_250 + report("30", "16", "46", "64"));
+}
+
+TEST(HugeAnswers, NumbersOfAnyLengthRoundExactly) {
+    const string rest = "\nS A1 A1 A1 A1 A1 60\n";
+    expect_bounded_runs({
+        {"250, then 100 MiB of zeros, scaled back by the exponent",
+         {{"250"}, megabytes_of("0", 100), {"e-" + std::to_string(100 * mebibyte / size_divisor) + rest}},
+         accepted_250 + report("31.25", "20", "51.25", "69.25"), 0},
+        {"0.000...1: a zero in single precision", {{"0."}, megabytes_of("0", 100), {"1" + rest}},
+         accepted_250 + report("0", "20", "20", "38"), 0},
+        {"1000...: beyond double precision", {{"1"}, megabytes_of("0", 100), {rest}}, banner + jamb_prompt + ended, 1},
+        {"399.999...: rounds to 400", {{"399."}, megabytes_of("9", 100), {rest}},
+         accepted_250 + report("50", "20", "70", "88"), 0},
+        {"400.000...01: above 400 by less than single precision tells", {{"400."}, megabytes_of("0", 100), {"1" + rest}},
+         accepted_250 + report("50", "20", "70", "88"), 0},
+    });
+}
+
+TEST(HugeAnswers, TenMillionRejectedAnswers) {
+    const std::size_t count = 10000000 / size_divisor;
+    string expected = banner + jamb_prompt;
+    expected.reserve(expected.size() + count * 44 + 1000);
+    const string rejection = "\nInvalid JAMB score. Try Again!" + jamb_prompt;
+    for (std::size_t i = 0; i < count; ++i) expected += rejection;
+    string block;
+    for (int i = 0; i < 250000; ++i) block += "500 ";
+    expect_bounded_run({{block, count / 250000}, {"250 S A1 A1 A1 A1 A1 60\n"}},
+                       expected + stream_prompts + science_prompts + report("31.25", "20", "51.25", "69.25"));
 }
 
 TEST(HostileInput, LongNumbersRoundAsStrtodDoes) {
@@ -126,7 +214,7 @@ TEST(HostileInput, RandomByteStreams) {
     std::mt19937 random(5);
     const string pieces[] = {" ", "\n", "\t", "\r", "240", "61", "60", "-", "+", ".", "e", "5", "0",
                              "S", "s", "C", "c", "x", "A1", "B2", "c6", "1e40", "9999999999"};
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < static_cast<int>(3000 / size_divisor); ++i) {
         string input;
         const int parts = static_cast<int>(random() % 40);
         for (int p = 0; p < parts; ++p) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -28,6 +29,22 @@ void exec_program() {
     _exit(127);
 }
 
+// The program's largest resident set so far, from the kernel's own count
+// for its memory map (0 before the program has started). The resource
+// usage that wait4 reports would include the test's own memory, which
+// the child of a fork counts until its exec.
+long peak_memory_so_far(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    bool program = false;
+    long peak = 0;
+    while (std::getline(status, line)) {
+        if (line.rfind("Name:", 0) == 0) program = line.find("composite") != std::string::npos;
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::atol(line.c_str() + 6);
+    }
+    return program ? peak : 0;
+}
+
 void record_end(Finished& finished, int wait_status) {
     if (WIFEXITED(wait_status)) finished.status = WEXITSTATUS(wait_status);
     if (WIFSIGNALED(wait_status)) finished.signal = WTERMSIG(wait_status);
@@ -37,7 +54,7 @@ void record_end(Finished& finished, int wait_status) {
 
 namespace {
 
-Finished run_piped(const std::string& input, const PipeSetup& setup, std::chrono::seconds limit,
+Finished run_piped(const std::vector<InputPart>& input, const PipeSetup& setup, std::chrono::seconds limit,
                    std::size_t read_at_most) {
     int to_child[2], from_child[2], errors_from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0 || pipe(errors_from_child) != 0) return {};
@@ -64,15 +81,26 @@ Finished run_piped(const std::string& input, const PipeSetup& setup, std::chrono
     // A program that stops reading must not stop the test with SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
     fcntl(to_child[1], F_SETFL, O_NONBLOCK);
+    fcntl(to_child[1], F_SETPIPE_SZ, 1 << 20);
+    fcntl(from_child[0], F_SETPIPE_SZ, 1 << 20);
 
     Finished finished;
+    Clock::time_point next_sample = Clock::now();
     const Clock::time_point deadline = Clock::now() + limit;
     const Clock::time_point input_from = Clock::now() + setup.input_delay;
-    std::size_t written = 0;
+    // Where the writing stands: part, repetition, byte.
+    std::size_t part = 0, repetition = 0, written = 0;
+    const auto skip_empty_parts = [&] {
+        while (part < input.size() && (input[part].bytes.empty() || repetition == input[part].repeat)) {
+            ++part;
+            repetition = 0;
+        }
+    };
+    skip_empty_parts();
     int writer = to_child[1];
     int reader = from_child[0];
     int error_reader = errors_from_child[0];
-    if (input.empty() && setup.input_delay.count() == 0) {
+    if (part == input.size() && setup.input_delay.count() == 0) {
         close(writer);
         writer = -1;
     }
@@ -80,8 +108,13 @@ Finished run_piped(const std::string& input, const PipeSetup& setup, std::chrono
     while (writer >= 0 || reader >= 0 || error_reader >= 0) {
         const bool writing = writer >= 0 && Clock::now() >= input_from;
         pollfd watched[3] = {{writing ? writer : -1, POLLOUT, 0}, {reader, POLLIN, 0}, {error_reader, POLLIN, 0}};
-        const int wait = writer >= 0 && !writing ? std::min(milliseconds_until(input_from) + 1, milliseconds_until(deadline))
-                                                 : milliseconds_until(deadline);
+        if (Clock::now() >= next_sample) {
+            finished.peak_memory_kib = std::max(finished.peak_memory_kib, peak_memory_so_far(pid));
+            next_sample = Clock::now() + std::chrono::milliseconds(5);
+        }
+        int wait = writer >= 0 && !writing ? std::min(milliseconds_until(input_from) + 1, milliseconds_until(deadline))
+                                           : milliseconds_until(deadline);
+        wait = std::min(wait, 5);
         const int ready = poll(watched, 3, wait);
         if (ready == 0 && Clock::now() >= deadline) {
             finished.timed_out = true;
@@ -90,10 +123,19 @@ Finished run_piped(const std::string& input, const PipeSetup& setup, std::chrono
         }
         if (ready <= 0) continue;
         if (writing && watched[0].revents) {
-            const ssize_t n = write(writer, input.data() + written, input.size() - written);
-            if (n > 0) written += static_cast<std::size_t>(n);
-            if (n < 0 && errno != EAGAIN) written = input.size();  // the reader is gone
-            if (written == input.size()) {
+            ssize_t n = 0;
+            if (part < input.size()) {
+                const std::string& bytes = input[part].bytes;
+                n = write(writer, bytes.data() + written, bytes.size() - written);
+                if (n > 0) written += static_cast<std::size_t>(n);
+                if (n < 0 && errno != EAGAIN) part = input.size();  // the reader is gone
+                if (part < input.size() && written == bytes.size()) {
+                    written = 0;
+                    ++repetition;
+                    skip_empty_parts();
+                }
+            }
+            if (part == input.size()) {
                 close(writer);
                 writer = -1;
             }
@@ -119,8 +161,8 @@ Finished run_piped(const std::string& input, const PipeSetup& setup, std::chrono
     for (int fd : {writer, reader, error_reader})
         if (fd >= 0) close(fd);
     int wait_status = 0;
-    rusage usage{};
-    while (wait4(pid, &wait_status, finished.timed_out ? 0 : WNOHANG, &usage) == 0) {
+    while (waitpid(pid, &wait_status, finished.timed_out ? 0 : WNOHANG) == 0) {
+        finished.peak_memory_kib = std::max(finished.peak_memory_kib, peak_memory_so_far(pid));
         if (Clock::now() > deadline) {
             finished.timed_out = true;
             kill(pid, SIGKILL);
@@ -129,7 +171,6 @@ Finished run_piped(const std::string& input, const PipeSetup& setup, std::chrono
         }
     }
     record_end(finished, wait_status);
-    finished.peak_memory_kib = usage.ru_maxrss;
     return finished;
 }
 
@@ -137,11 +178,15 @@ Finished run_piped(const std::string& input, const PipeSetup& setup, std::chrono
 
 Finished run_with_input(const std::string& input, std::chrono::seconds limit,
                         std::size_t read_at_most) {
-    return run_piped(input, PipeSetup{}, limit, read_at_most);
+    return run_piped({{input, 1}}, PipeSetup{}, limit, read_at_most);
 }
 
 Finished run_with_setup(const std::string& input, const PipeSetup& setup, std::chrono::seconds limit) {
-    return run_piped(input, setup, limit, std::numeric_limits<std::size_t>::max());
+    return run_piped({{input, 1}}, setup, limit, std::numeric_limits<std::size_t>::max());
+}
+
+Finished run_with_parts(const std::vector<InputPart>& input, std::chrono::seconds limit) {
+    return run_piped(input, PipeSetup{}, limit, std::numeric_limits<std::size_t>::max());
 }
 
 namespace {

@@ -16,7 +16,7 @@ struct Finished {
     int status = -1;     // exit status, or -1 when it did not exit normally
     int signal = 0;      // the signal that ended it, if one did
     bool timed_out = false;
-    long peak_memory_kib = 0;  // largest resident set of the program
+    long peak_memory_kib = 0;  // largest resident set of the program (piped runs)
 };
 
 // Runs the program with `input` as its whole standard input. With
@@ -25,6 +25,15 @@ struct Finished {
 Finished run_with_input(const std::string& input,
                         std::chrono::seconds limit = std::chrono::seconds(60),
                         std::size_t read_at_most = std::numeric_limits<std::size_t>::max());
+
+// Input far larger than a test would hold: each part's bytes, `repeat`
+// times over, streamed to the program as it reads.
+struct InputPart {
+    std::string bytes;
+    std::size_t repeat = 1;
+};
+Finished run_with_parts(const std::vector<InputPart>& input,
+                        std::chrono::seconds limit = std::chrono::seconds(120));
 
 // How the program's standard streams are handed to it, where a test needs
 // more than a pipe each way.
