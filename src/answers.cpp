@@ -119,18 +119,32 @@ void add_digit(Significand& s, unsigned char c) {
     else if (c != '0') s.nonzero_after = true;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The nearest double to ±0.DIGITS × 10^exponent; false when it lies beyond
 // the range of double precision. Below the range it is a zero of its sign.
 bool nearest_double(const Significand& s, long long exponent, bool negative, double& value) {
     value = 0;
-    if (s.count > 0) {
-        const long long power = std::clamp(s.point + exponent, -100000LL, 100000LL);
-        char text[kept_significant_digits + 32] = "0.";
-        char* at = text + 2;
-        at = std::copy(s.digits, s.digits + s.count, at);
+    const long long power = std::clamp(s.point + exponent, -100000LL, 100000LL);
+    const long long scale = power - static_cast<long long>(s.count);
+    if (s.count == 0) {
+        // zero
+    } else if (s.count <= 15 && scale >= -22 && scale <= 22) {
+        // The digits as a whole number, and the power of ten, are exact in
+        // a double; one multiplication or division rounds correctly.
+        long long whole = 0;
+        for (std::size_t i = 0; i < s.count; ++i) whole = whole * 10 + (s.digits[i] - '0');
+        value = static_cast<double>(whole);
+        value = scale >= 0 ? value * exact_powers_of_ten[scale] : value / exact_powers_of_ten[-scale];
+    } else {
+        char text[kept_significant_digits + 32];
+        char* at = std::copy(s.digits, s.digits + s.count, text);
         if (s.nonzero_after) *at++ = '1';
         *at++ = 'e';
-        at = std::to_chars(at, text + sizeof text, power).ptr;
+        at = std::to_chars(at, text + sizeof text, scale - (s.nonzero_after ? 1 : 0)).ptr;
         const auto result = std::from_chars(text, at, value);
         if (result.ec == std::errc::result_out_of_range) {
             if (power > 0) return false;

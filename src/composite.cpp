@@ -14,11 +14,11 @@ void require(bool readable) {
     if (!readable) end_for_unreadable_answer();
 }
 
-float ask_jamb_score() {
+float ask_jamb_score(Input& answers) {
     float jamb;
     for (;;) {
         write_text("\nJAMB SCORE: ");
-        require(read_decimal(standard_input(), jamb));
+        require(read_decimal(answers, jamb));
         if (jamb > 400.0f || jamb < 0.0f) {
             write_text("\nInvalid JAMB score. Try Again!");
             continue;
@@ -27,12 +27,12 @@ float ask_jamb_score() {
     }
 }
 
-char ask_stream() {
+char ask_stream(Input& answers) {
     char decision;
     for (;;) {
         write_text("\n\nO' LEVEL: ");
         write_text("\nEnter S for Science, C for Commercial: ");
-        require(read_character(standard_input(), decision));
+        require(read_character(answers, decision));
         if (decision == 'S' || decision == 's' || decision == 'C' || decision == 'c') return decision;
         write_text("\nInvalid input. Try Again!\n");
     }
@@ -50,17 +50,17 @@ float grade_points(const Token& grade) {
     return 0;
 }
 
-float ask_grade(const char* prompt, Token& answer) {
+float ask_grade(Input& answers, const char* prompt, Token& answer) {
     write_text(prompt);
-    require(read_token(standard_input(), answer));
+    require(read_token(answers, answer));
     return grade_points(answer);
 }
 
-std::int32_t ask_putme_score() {
+std::int32_t ask_putme_score(Input& answers) {
     std::int32_t putme;
     for (;;) {
         write_text("\n\nPOST UTME SCORE: ");
-        require(read_whole_number(standard_input(), putme));
+        require(read_whole_number(answers, putme));
         if (putme % 2 != 0) {
             write_text("\nInvalid POST UTME SCORE. Try Again!");
             continue;
@@ -73,33 +73,34 @@ std::int32_t ask_putme_score() {
 
 int main() {
     set_up_platform();
+    Input& answers = standard_input();
     Token mth, eng, phs, chm, bio, eco, acc, comm, govt, geo;
 
     write_text("\t\t***KELVORAN\n");
     write_text("\t\tTallimark v1.0.0\n");
     write_text("\t\tBrought to you  by www.kelvoran.example\n\n");
 
-    const float jamb = ask_jamb_score();
+    const float jamb = ask_jamb_score(answers);
     const float jamb_average = jamb / 8.0f;
 
     float sum;
-    const char decision = ask_stream();
+    const char decision = ask_stream(answers);
     if (decision == 'S' || decision == 's') {
-        const float maths = ask_grade("MATHEMATICS: ", mth);
-        const float english = ask_grade("ENGLISH LANGUAGE: ", eng);
-        const float physics = ask_grade("PHYSICS: ", phs);
-        const float chemistry = ask_grade("CHEMISTRY: ", chm);
-        const float biology = ask_grade("BIOLOGY: ", bio);
+        const float maths = ask_grade(answers, "MATHEMATICS: ", mth);
+        const float english = ask_grade(answers, "ENGLISH LANGUAGE: ", eng);
+        const float physics = ask_grade(answers, "PHYSICS: ", phs);
+        const float chemistry = ask_grade(answers, "CHEMISTRY: ", chm);
+        const float biology = ask_grade(answers, "BIOLOGY: ", bio);
         sum = maths + english + physics + chemistry + biology;
     } else {
         write_text("Enter 0 for subjects you don't want to add");
-        const float maths = ask_grade("\nMATHEMATICS: ", mth);
-        const float english = ask_grade("ENGLISH LANGUAGE: ", eng);
-        const float economics = ask_grade("ECONOMICS: ", eco);
-        const float accounting = ask_grade("FINANCIAL ACCOUNTING: ", acc);
-        const float commerce = ask_grade("COMMERCE: ", comm);
-        const float government = ask_grade("GOVERNMENT: ", govt);
-        const float geography = ask_grade("GEOGRAPHY: ", geo);
+        const float maths = ask_grade(answers, "\nMATHEMATICS: ", mth);
+        const float english = ask_grade(answers, "ENGLISH LANGUAGE: ", eng);
+        const float economics = ask_grade(answers, "ECONOMICS: ", eco);
+        const float accounting = ask_grade(answers, "FINANCIAL ACCOUNTING: ", acc);
+        const float commerce = ask_grade(answers, "COMMERCE: ", comm);
+        const float government = ask_grade(answers, "GOVERNMENT: ", govt);
+        const float geography = ask_grade(answers, "GEOGRAPHY: ", geo);
         sum = maths + english + economics + accounting + commerce + government + geography;
     }
     const float olevel_average = (sum + sum) / 3.0f;
@@ -120,7 +121,7 @@ int main() {
     write_text("\n");
     pause_point();
 
-    const std::int32_t putme = ask_putme_score();
+    const std::int32_t putme = ask_putme_score(answers);
     const float putme_average = static_cast<float>(putme * 0.3);
     const float total_composite = current_composite + putme_average;
     write_text("\n\n");

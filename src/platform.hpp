@@ -14,6 +14,6 @@ long read_input(char* to, std::size_t room);
 // Hands all of `text` to standard output; false when it cannot.
 bool write_output(const char* text, std::size_t size);
 
-// Sends all written text on, then waits until the user lets the pause end.
-// Answers typed ahead stay for the reads after it.
+// At a terminal: sends all written text on, then waits until the user lets
+// the pause end. Answers typed ahead stay for the reads after it.
 void pause_point();

@@ -149,7 +149,7 @@ void release_pause_signals() {
 }
 
 bool take_over_terminal() {
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &terminal_before_pause) != 0) return false;
+    if (tcgetattr(STDIN_FILENO, &terminal_before_pause) != 0) return false;
     terminal_during_pause = terminal_before_pause;
     terminal_during_pause.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     terminal_during_pause.c_cc[VMIN] = 1;
@@ -213,6 +213,10 @@ void show_prompt(int terminal, std::string_view text) {
 }  // namespace
 
 void pause_point() {
+    // Without a terminal nothing waits here, and the text goes on with
+    // whatever comes next.
+    static const bool at_terminal = isatty(STDIN_FILENO);
+    if (!at_terminal) return;
     send_output();
     if (!take_over_terminal()) return;
     keep_typed_ahead();

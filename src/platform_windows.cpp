@@ -26,7 +26,9 @@ bool write_output(const char* text, std::size_t size) {
 }
 
 void pause_point() {
-    send_output();
+    // Without a console nothing waits here, and the text goes on with
+    // whatever comes next.
     if (!_isatty(0)) return;
+    send_output();
     static_cast<void>(std::system("pause"));
 }
