@@ -93,16 +93,39 @@ TEST(DecimalRead, TakesOnlyWhatFitsAndLeavesTheRest) {
     }
 }
 
-TEST(DecimalRead, AgreesWithStrtodNarrowedToFloat) {
-    std::mt19937 random(20261216);
-    const auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
-    const auto digits = [&](int count) {
+// Random texts for the comparisons with strtod.
+struct RandomText {
+    std::mt19937 random;
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+    string digits(int count) {
         string text;
         for (int i = 0; i < count; ++i) text += static_cast<char>('0' + pick(0, 9));
         return text;
-    };
+    }
+};
+
+// The decimal read of `text`, received `piece` bytes at a time, stores
+// strtod's value narrowed to float, and takes the whole text; a text beyond
+// double precision is unreadable.
+::testing::AssertionResult reads_as_strtod(const string& text, std::size_t piece = input_chunk_size) {
+    const double expected = std::strtod(text.c_str(), nullptr);
+    Input in = text_input(text + "#", piece);
+    float value = 0;
+    const bool readable = read_decimal(in, value);
+    if (unread(in) != "#") return ::testing::AssertionFailure() << "left \"" << unread(in) << "\"";
+    if (std::isinf(expected)) {
+        if (readable) return ::testing::AssertionFailure() << "readable, as " << value;
+    } else if (!readable || bits_of(value) != bits_of(static_cast<float>(expected))) {
+        return ::testing::AssertionFailure() << (readable ? "read as " : "unreadable, not ") << value
+                                             << " rather than " << static_cast<float>(expected);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(DecimalRead, AgreesWithStrtodNarrowedToFloat) {
+    RandomText r{std::mt19937(20261216)};
+    const auto pick = [&](int low, int high) { return r.pick(low, high); };
+    const auto digits = [&](int count) { return r.digits(count); };
     for (int i = 0; i < 200000; ++i) {
         string text;
         if (pick(0, 2) == 0) text += pick(0, 1) ? '+' : '-';
@@ -116,18 +139,7 @@ TEST(DecimalRead, AgreesWithStrtodNarrowedToFloat) {
             if (sign) text += sign == 1 ? '+' : '-';
             text += digits(pick(0, 3));
         }
-        SCOPED_TRACE("answer \"" + text + "\"");
-        const double expected = std::strtod(text.c_str(), nullptr);
-        Input in = text_input(text + "#");
-        float value = 0;
-        const bool readable = read_decimal(in, value);
-        EXPECT_EQ(unread(in), "#");
-        if (std::isinf(expected)) {
-            EXPECT_FALSE(readable);
-        } else {
-            ASSERT_TRUE(readable);
-            ASSERT_EQ(bits_of(value), bits_of(static_cast<float>(expected)));
-        }
+        ASSERT_TRUE(reads_as_strtod(text)) << "answer \"" << text << "\"";
     }
 }
 
@@ -169,15 +181,9 @@ TEST(DecimalRead, ExtremeLengthsAndExponents) {
 }
 
 TEST(DecimalRead, LongTextsAgreeWithStrtod) {
-    std::mt19937 random(42);
-    const auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
-    const auto digits = [&](int count) {
-        string text;
-        for (int i = 0; i < count; ++i) text += static_cast<char>('0' + pick(0, 9));
-        return text;
-    };
+    RandomText r{std::mt19937(42)};
+    const auto pick = [&](int low, int high) { return r.pick(low, high); };
+    const auto digits = [&](int count) { return r.digits(count); };
     for (int i = 0; i < 3000; ++i) {
         string text = pick(0, 1) ? "-" : "";
         text += string(static_cast<std::size_t>(pick(0, 3) ? 0 : pick(1, 2000)), '0');
@@ -189,18 +195,8 @@ TEST(DecimalRead, LongTextsAgreeWithStrtod) {
         // that fix the nearest double.
         if (pick(0, 2) == 0) text += string(static_cast<std::size_t>(pick(0, 1500)), '0') + "1";
         text += "e" + std::to_string(pick(-360, 330) - static_cast<int>(text.find('.')));
-        SCOPED_TRACE("answer \"" + text.substr(0, 60) + "...\" of " + std::to_string(text.size()) + " bytes");
-        const double expected = std::strtod(text.c_str(), nullptr);
-        Input in = text_input(text + "#", static_cast<std::size_t>(pick(1, 5000)));
-        float value = 0;
-        const bool readable = read_decimal(in, value);
-        EXPECT_EQ(unread(in), "#");
-        if (std::isinf(expected)) {
-            EXPECT_FALSE(readable);
-        } else {
-            ASSERT_TRUE(readable);
-            ASSERT_EQ(bits_of(value), bits_of(static_cast<float>(expected)));
-        }
+        ASSERT_TRUE(reads_as_strtod(text, static_cast<std::size_t>(pick(1, 5000))))
+            << "answer \"" << text.substr(0, 60) << "...\" of " << text.size() << " bytes";
     }
 }
 
