@@ -202,8 +202,14 @@ namespace {
     if (setup.non_blocking_input) fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
     for (int signal_number : setup.ignored_signals) signal(signal_number, SIG_IGN);
     if (setup.terminal_name_unusable) {
+        // The program is opened while its folder can still be walked: the
+        // user it then runs as may not be let into the build folder.
+        const int program = open(COMPOSITE_PROGRAM, O_RDONLY | O_CLOEXEC);
         const char* name = ttyname(STDIN_FILENO);
-        if (!name || chmod(name, 0) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+        if (program < 0 || !name || chmod(name, 0) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+        char* const arguments[] = {const_cast<char*>(COMPOSITE_PROGRAM), nullptr};
+        fexecve(program, arguments, environ);
+        _exit(127);
     }
     exec_program();
     _exit(127);
