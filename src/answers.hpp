@@ -15,10 +15,10 @@ struct Input {
     std::string text;            // the fixed text (tests), handed over piece by piece
     std::size_t text_next = 0;
     std::size_t piece = input_chunk_size;  // most bytes of the text handed over at once
-    char held[input_chunk_size];           // bytes received and not yet discarded
     std::size_t next = 0;                  // first byte of `held` that no read has taken
     std::size_t end = 0;                   // end of the bytes in `held`
     bool ended = false;                    // the source has reported the end of input
+    alignas(64) char held[input_chunk_size];  // bytes received and not yet discarded
 };
 
 Input& standard_input();
