@@ -26,9 +26,10 @@ void send_output() {
 }
 
 void write_text(std::string_view text) {
-    if (text.size() > sizeof held_output - held_size) {
-        send_output();
-        if (text.size() > sizeof held_output) return hand_on(text.data(), text.size());
+    if (text.size() > sizeof held_output - held_size) send_output();
+    if (text.size() > sizeof held_output) {
+        hand_on(text.data(), text.size());
+        return;
     }
     std::memcpy(held_output + held_size, text.data(), text.size());
     held_size += text.size();
