@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -275,7 +276,16 @@ TEST(PauseSignals, StopsAroundTheEndOfEachPauseLeaveTheTerminalAsItWas) {
     TerminalRun run;
     TerminalSetup setup;
     setup.job_control = true;
-    if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
+    // The storm can reach the program as it ends, where LeakSanitizer (in
+    // the sanitizer builds) stops the program's threads with ptrace, which
+    // stop signals derail; leaks are looked for in every other test.
+    const char* asan_options = std::getenv("ASAN_OPTIONS");
+    const std::string saved = asan_options ? asan_options : "";
+    setenv("ASAN_OPTIONS", (saved + ":detect_leaks=0").c_str(), 1);
+    const bool started = start_at_terminal(run, setup);
+    if (asan_options) setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
+    if (!started) GTEST_SKIP() << no_terminal;
     termios before;
     reach_first_pause(run, before, "240 S A1 B2 B3 C4 A1 60\r");
     std::size_t seen = 0;
@@ -296,7 +306,13 @@ TEST(PauseSignals, StopsAroundTheEndOfEachPauseLeaveTheTerminalAsItWas) {
         std::this_thread::sleep_for(20ms);
         storming = false;
         storm.join();
-        kill(run.program, SIGCONT);
+        // A stop whose handler was still running when the last continue
+        // came takes effect after it, as a user's Ctrl-Z would: continue
+        // again, as the user would.
+        for (int again = 0; again < 20; ++again) {
+            kill(run.program, SIGCONT);
+            std::this_thread::sleep_for(10ms);
+        }
         ASSERT_TRUE(ended) << "pause " << pause << "; screen:\n" << run.screen;
         seen = at + pause_text.size();
         if (pause < 5) {
