@@ -41,16 +41,17 @@ void expect_clean_end(const Finished& run, int status) {
 
 // Sizes of the huge inputs: a tenth under the sanitizers, which are slower.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t size_divisor = 10;
+constexpr bool under_sanitizers = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr std::size_t size_divisor = 10;
+constexpr bool under_sanitizers = true;
 #else
-constexpr std::size_t size_divisor = 1;
+constexpr bool under_sanitizers = false;
 #endif
 #else
-constexpr std::size_t size_divisor = 1;
+constexpr bool under_sanitizers = false;
 #endif
+constexpr std::size_t size_divisor = under_sanitizers ? 10 : 1;
 constexpr std::size_t mebibyte = std::size_t{1} << 20;
 
 // Repeats `unit` to make `megabytes` MiB (divided under the sanitizers).
@@ -62,11 +63,19 @@ InputPart megabytes_of(const string& unit, std::size_t megabytes) {
 }
 
 // Memory does not grow with the input: no run takes more than a small
-// fixed amount beyond what a normal run takes.
+// fixed amount beyond a normal run. The normal run gets its answers late,
+// so that it is seen settled and waiting, not only as it starts. The
+// sanitizers' own memory differs by up to 2 MiB between identical runs
+// (the leak check at exit, seen or missed), so they get more room; their
+// inputs are still 100 MiB, far beyond it.
 long memory_bound_kib() {
     static const long bound = [] {
-        const Finished normal = run_with_input("240 S A1 B2 B3 C4 A1 60\n");
-        return std::max(2048L, normal.peak_memory_kib + 1024);
+        PipeSetup late;
+        late.input_delay = std::chrono::milliseconds(200);
+        const Finished normal = run_with_setup("240 S A1 B2 B3 C4 A1 60\n", late);
+        EXPECT_GT(normal.peak_memory_kib, 0);
+        const long room = under_sanitizers ? 4096 : 1024;
+        return std::max(2048L, normal.peak_memory_kib + room);
     }();
     return bound;
 }
