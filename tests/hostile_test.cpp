@@ -65,14 +65,17 @@ InputPart megabytes_of(const string& unit, std::size_t megabytes) {
 // Memory does not grow with the input: no run takes more than a small
 // fixed amount beyond a normal run. The normal run gets its answers late,
 // so that it is seen settled and waiting, not only as it starts. The
-// sanitizers' own memory differs by up to 2 MiB between identical runs
-// (the leak check at exit, seen or missed), so they get more room; their
+// sanitizers' leak check at exit is left out of these runs: it takes more
+// than the program for a moment, seen or missed between two looks. Their
+// own memory is still larger and less even, so they get more room; their
 // inputs are still 100 MiB, far beyond it.
 long memory_bound_kib() {
     static const long bound = [] {
         PipeSetup late;
-        late.input_delay = std::chrono::milliseconds(200);
+        late.input_delay = std::chrono::milliseconds(500);
+        check_leaks_at_exit(false);
         const Finished normal = run_with_setup("240 S A1 B2 B3 C4 A1 60\n", late);
+        check_leaks_at_exit(true);
         EXPECT_GT(normal.peak_memory_kib, 0);
         const long room = under_sanitizers ? 4096 : 1024;
         return std::max(2048L, normal.peak_memory_kib + room);
@@ -81,10 +84,13 @@ long memory_bound_kib() {
 }
 
 void expect_bounded_run(const std::vector<InputPart>& input, const string& output, int status = 0) {
+    const long bound = memory_bound_kib();
+    check_leaks_at_exit(false);
     const Finished run = run_with_parts(input);
+    check_leaks_at_exit(true);
     expect_clean_end(run, status);
     EXPECT_TRUE(run.output == output) << run.output.substr(0, 2000);
-    EXPECT_LE(run.peak_memory_kib, memory_bound_kib());
+    EXPECT_LE(run.peak_memory_kib, bound);
 }
 
 const string accepted_250 = banner + jamb_prompt + stream_prompts + science_prompts;

@@ -176,6 +176,14 @@ Finished run_piped(const std::vector<InputPart>& input, const PipeSetup& setup, 
 
 }  // namespace
 
+void check_leaks_at_exit(bool check) {
+    static const char* const given = std::getenv("ASAN_OPTIONS");
+    static const std::string options = given ? given : "";
+    if (!check) setenv("ASAN_OPTIONS", (options + ":detect_leaks=0").c_str(), 1);
+    else if (given) setenv("ASAN_OPTIONS", options.c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
+}
+
 Finished run_with_input(const std::string& input, std::chrono::seconds limit,
                         std::size_t read_at_most) {
     return run_piped({{input, 1}}, PipeSetup{}, limit, read_at_most);

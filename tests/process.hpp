@@ -35,6 +35,12 @@ struct InputPart {
 Finished run_with_parts(const std::vector<InputPart>& input,
                         std::chrono::seconds limit = std::chrono::seconds(120));
 
+// In the sanitizer builds, LeakSanitizer looks for leaks as the program
+// ends; this turns that off (or on again) for the runs started meanwhile.
+// The check stops the program's threads with ptrace, which stop signals
+// derail, and takes some 12 MiB for a moment, more than the program.
+void check_leaks_at_exit(bool check);
+
 // How the program's standard streams are handed to it, where a test needs
 // more than a pipe each way.
 struct PipeSetup {
