@@ -186,6 +186,20 @@ bool becomes_true(Condition condition, std::chrono::milliseconds limit = 3000ms)
     return true;
 }
 
+// A stop whose handler was still running when the last continue came
+// takes effect after it, as a user's Ctrl-Z would: the program is
+// continued whenever it stands stopped, as the user would type `fg`, until
+// `done`.
+template <typename Condition>
+bool keep_continuing_until(TerminalRun& run, Condition done) {
+    return becomes_true(
+        [&] {
+            if (is_stopped(run)) kill(run.program, SIGCONT);
+            return done();
+        },
+        10000ms);
+}
+
 // Answers every question on the first line; the run then stands at its
 // first pause.
 void reach_first_pause(TerminalRun& run, termios& before, const std::string& answers = "240 S A1 B2 B3 C4 A1\r") {
@@ -276,15 +290,11 @@ TEST(PauseSignals, StopsAroundTheEndOfEachPauseLeaveTheTerminalAsItWas) {
     TerminalRun run;
     TerminalSetup setup;
     setup.job_control = true;
-    // The storm can reach the program as it ends, where LeakSanitizer (in
-    // the sanitizer builds) stops the program's threads with ptrace, which
-    // stop signals derail; leaks are looked for in every other test.
-    const char* asan_options = std::getenv("ASAN_OPTIONS");
-    const std::string saved = asan_options ? asan_options : "";
-    setenv("ASAN_OPTIONS", (saved + ":detect_leaks=0").c_str(), 1);
+    // The storm can reach the program as it ends, where the leak check
+    // would be derailed; leaks are looked for in every other test.
+    check_leaks_at_exit(false);
     const bool started = start_at_terminal(run, setup);
-    if (asan_options) setenv("ASAN_OPTIONS", saved.c_str(), 1);
-    else unsetenv("ASAN_OPTIONS");
+    check_leaks_at_exit(true);
     if (!started) GTEST_SKIP() << no_terminal;
     termios before;
     reach_first_pause(run, before, "240 S A1 B2 B3 C4 A1 60\r");
@@ -306,19 +316,14 @@ TEST(PauseSignals, StopsAroundTheEndOfEachPauseLeaveTheTerminalAsItWas) {
         std::this_thread::sleep_for(20ms);
         storming = false;
         storm.join();
-        // A stop whose handler was still running when the last continue
-        // came takes effect after it, as a user's Ctrl-Z would: continue
-        // again, as the user would.
-        for (int again = 0; again < 20; ++again) {
-            kill(run.program, SIGCONT);
-            std::this_thread::sleep_for(10ms);
-        }
         ASSERT_TRUE(ended) << "pause " << pause << "; screen:\n" << run.screen;
         seen = at + pause_text.size();
         if (pause < 5) {
-            ASSERT_TRUE(wait_for_text(run, pause_text, seen)) << "screen:\n" << run.screen;
+            ASSERT_TRUE(keep_continuing_until(run, [&] { return wait_for_text(run, pause_text, seen, 20ms); }))
+                << "screen:\n" << run.screen;
         }
     }
+    ASSERT_TRUE(keep_continuing_until(run, [&] { return kill(run.program, 0) != 0; })) << "the program did not end";
     const int status = wait_for_end(run);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -385,8 +390,17 @@ TEST(UnusualInput, NonBlockingTerminalStillWaits) {
     finish_from_pause(run, seen, before, 3);
 }
 
+// Root in a container may have no other user to become.
+bool can_become_another_user() {
+    const pid_t child = fork();
+    if (child == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(PausePrompt, ShownWhereverItCanBe) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as a user who cannot open the terminal";
+    if (!can_become_another_user()) GTEST_SKIP() << "root here cannot become another user (user 65534)";
     char output_file[] = "/tmp/composite-output-XXXXXX";
     const int made = mkstemp(output_file);
     ASSERT_GE(made, 0);
@@ -407,21 +421,27 @@ TEST(PausePrompt, ShownWhereverItCanBe) {
         if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
         type_keys(run, "240 S A1 B2 B3 C4 A1 60\r");
         ASSERT_TRUE(wait_for_text(run, "A1 60\r\n")) << "screen:\n" << run.screen;  // the echo
-        const auto prompt_in_file = [&] {
+        const auto pauses_in_file = [&] {
             std::ifstream written(output_file, std::ios::binary);
-            std::stringstream text;
-            text << written.rdbuf();
-            return text.str().find("IS 30\n" + pause_text) != std::string::npos;
+            std::stringstream file;
+            file << written.rdbuf();
+            const std::string text = file.str();
+            int count = 0;
+            for (std::size_t at = text.find(pause_text); at != std::string::npos; at = text.find(pause_text, at + 1))
+                ++count;
+            return count;
         };
-        if (row.prompt_on_screen) {
-            EXPECT_TRUE(wait_for_text(run, pause_text)) << "screen:\n" << run.screen;
-        } else {
-            EXPECT_TRUE(becomes_true(prompt_in_file)) << "the pause is not shown anywhere";
-        }
-        EXPECT_TRUE(stays_waiting(run, 500ms)) << "the pause did not wait";
+        std::size_t seen = 0;
         for (int pause = 1; pause <= 5; ++pause) {
+            const bool shown = row.prompt_on_screen ? wait_for_text(run, pause_text, seen)
+                                                    : becomes_true([&] { return pauses_in_file() == pause; });
+            EXPECT_TRUE(shown) << "pause " << pause << " is not shown anywhere; screen:\n" << run.screen;
+            if (!shown) break;
+            if (row.prompt_on_screen) seen = run.screen.find(pause_text, seen) + pause_text.size();
+            if (pause == 1) {
+                EXPECT_TRUE(stays_waiting(run, 500ms)) << "the pause did not wait";
+            }
             type_keys(run, "\r");
-            std::this_thread::sleep_for(150ms);
         }
         const int status = wait_for_end(run);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
