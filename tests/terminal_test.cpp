@@ -29,6 +29,13 @@ bool same_settings(const termios& a, const termios& b) {
            a.c_lflag == b.c_lflag && std::string(a.c_cc, a.c_cc + NCCS) == std::string(b.c_cc, b.c_cc + NCCS);
 }
 
+std::string text_of_file(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 // Types an answer once the prompt is on the screen and the program waits.
 void answer_at(TerminalRun& run, const std::string& prompt, const std::string& keys) {
     ASSERT_TRUE(wait_for_text(run, prompt, 0)) << "screen:\n" << run.screen;
@@ -153,11 +160,7 @@ TEST(AtTerminal, OutputToFileHoldsOnlyTheProgramsText) {
     const int status = wait_for_end(run);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    std::ifstream written(output_file, std::ios::binary), expected(TRANSCRIPTS "/worked_example.out", std::ios::binary);
-    std::stringstream written_text, expected_text;
-    written_text << written.rdbuf();
-    expected_text << expected.rdbuf();
-    EXPECT_EQ(written_text.str(), expected_text.str());
+    EXPECT_EQ(text_of_file(output_file), text_of_file(TRANSCRIPTS "/worked_example.out"));
     std::remove(output_file);
 }
 
@@ -422,10 +425,7 @@ TEST(PausePrompt, ShownWhereverItCanBe) {
         type_keys(run, "240 S A1 B2 B3 C4 A1 60\r");
         ASSERT_TRUE(wait_for_text(run, "A1 60\r\n")) << "screen:\n" << run.screen;  // the echo
         const auto pauses_in_file = [&] {
-            std::ifstream written(output_file, std::ios::binary);
-            std::stringstream file;
-            file << written.rdbuf();
-            const std::string text = file.str();
+            const std::string text = text_of_file(output_file);
             int count = 0;
             for (std::size_t at = text.find(pause_text); at != std::string::npos; at = text.find(pause_text, at + 1))
                 ++count;
