@@ -1,9 +1,12 @@
 #include "answers.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <system_error>
 #include <utility>
 
 #include "platform.hpp"
@@ -62,9 +65,10 @@ int take_while(Input& in, Fits fits) {
     }
 }
 
-// Takes a run of zeros, eight at a time where it can; how many.
-std::size_t take_zeros(Input& in) {
-    std::size_t count = 0;
+// Takes a run of zeros, eight at a time where it can; how many. The count
+// is 64 bits wide everywhere: a run of zeros can pass 4 GiB.
+std::uint64_t take_zeros(Input& in) {
+    std::uint64_t count = 0;
     for (;;) {
         const char* at = in.held + in.next;
         const char* const end = in.held + in.end;
@@ -124,6 +128,10 @@ constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e
                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// One multiplication or division of doubles rounds once, straight to double
+// precision, unless the processor works in a wider format first (x87).
+constexpr bool double_arithmetic_rounds_once = FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1;
+
 // The nearest double to ±0.DIGITS × 10^exponent; false when it lies beyond
 // the range of double precision. Below the range it is a zero of its sign.
 bool nearest_double(const Significand& s, long long exponent, bool negative, double& value) {
@@ -132,7 +140,7 @@ bool nearest_double(const Significand& s, long long exponent, bool negative, dou
     const long long scale = power - static_cast<long long>(s.count);
     if (s.count == 0) {
         // zero
-    } else if (s.count <= 15 && scale >= -22 && scale <= 22) {
+    } else if (double_arithmetic_rounds_once && s.count <= 15 && scale >= -22 && scale <= 22) {
         // The digits as a whole number, and the power of ten, are exact in
         // a double; one multiplication or division rounds correctly.
         long long whole = 0;
@@ -140,18 +148,20 @@ bool nearest_double(const Significand& s, long long exponent, bool negative, dou
         value = static_cast<double>(whole);
         value = scale >= 0 ? value * exact_powers_of_ten[scale] : value / exact_powers_of_ten[-scale];
     } else {
+        // strtod rounds correctly in every C library the program is built
+        // with, and reads a full stop as the decimal point: the program never
+        // calls setlocale, so the "C" locale holds.
         char text[kept_significant_digits + 32];
         char* at = std::copy(s.digits, s.digits + s.count, text);
         if (s.nonzero_after) *at++ = '1';
         *at++ = 'e';
-        at = std::to_chars(at, text + sizeof text, scale - (s.nonzero_after ? 1 : 0)).ptr;
-        const auto result = std::from_chars(text, at, value);
-        if (result.ec == std::errc::result_out_of_range) {
-            if (power > 0) return false;
-            value = 0;
-        } else if (result.ec != std::errc()) {
-            return false;
-        }
+        at = std::to_chars(at, text + sizeof text - 1, scale - (s.nonzero_after ? 1 : 0)).ptr;
+        *at = '\0';
+        errno = 0;
+        value = std::strtod(text, nullptr);
+        // Beyond the range it is an infinity; below it, a zero or a
+        // subnormal, which single precision makes a zero either way.
+        if (errno == ERANGE && std::isinf(value)) return false;
     }
     if (negative) value = -value;
     return true;
@@ -207,9 +217,9 @@ bool read_decimal(Input& in, float& value) {
     if (c == '.') {
         take(in);
         if (s.count == 0) {
-            const std::size_t zeros = take_zeros(in);
+            const std::uint64_t zeros = take_zeros(in);
             seen_digit = seen_digit || zeros > 0;
-            s.point = -static_cast<long long>(std::min<std::size_t>(zeros, saturated));
+            s.point = -static_cast<long long>(std::min<std::uint64_t>(zeros, saturated));
         }
         c = take_while(in, [&](unsigned char digit) {
             if (!is_digit(digit)) return false;

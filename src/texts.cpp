@@ -1,6 +1,6 @@
 #include "texts.hpp"
 
-#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,10 +37,12 @@ void write_text(std::string_view text) {
 
 std::string score_text(float value) {
     if (value == 0) return "0";
+    // Six significant digits, rounded correctly by every C library the
+    // program is built with; the "C" locale holds (the program never calls
+    // setlocale), so the point is a full stop and digits are never grouped.
     char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, static_cast<double>(value),
-                                       std::chars_format::general, 6);
-    return std::string(text, written.ptr);
+    const int size = std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+    return std::string(text, size > 0 ? static_cast<std::size_t>(size) : 0);
 }
 
 void write_score(float value) { write_text(score_text(value)); }
