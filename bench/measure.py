@@ -154,7 +154,7 @@ def main():
     print(row.format("figure", "pairs", "program", "copy", "ratio", "target", "time",
                      "peak KiB", "copy KiB", "memory"))
     notes = []
-    with tempfile.TemporaryDirectory(prefix="composite-bench-") as folder:
+    with tempfile.TemporaryDirectory(prefix="tallimark-bench-") as folder:
         for figure in FIGURES:
             program, copy, ratio, program_peak, copy_peak, copied = measure(figure, folder)
             print(row.format(figure.label, figure.pairs, milliseconds(program),

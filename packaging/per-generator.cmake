@@ -3,9 +3,9 @@
 # README.txt.
 list(GET CPACK_INSTALL_CMAKE_PROJECTS 0 build)
 if(CPACK_GENERATOR STREQUAL "DEB")
-  set(CPACK_INSTALL_CMAKE_PROJECTS "${build};composite;program;/"
-                                   "${build};composite;debian_manual;/")
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${build};tallimark;program;/"
+                                   "${build};tallimark;debian_manual;/")
 elseif(CPACK_GENERATOR STREQUAL "ZIP")
-  set(CPACK_INSTALL_CMAKE_PROJECTS "${build};composite;windows;/")
-  set(CPACK_PACKAGE_FILE_NAME "composite-${CPACK_PACKAGE_VERSION}-win64")
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${build};tallimark;windows;/")
+  set(CPACK_PACKAGE_FILE_NAME "tallimark-${CPACK_PACKAGE_VERSION}-win64")
 endif()

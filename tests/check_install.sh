@@ -14,15 +14,15 @@ trap 'rm -rf "$prefix"' EXIT
 rm "$prefix/.log"
 
 failed=0
-expected='bin/composite
-share/man/man1/composite.1'
+expected='bin/tallimark
+share/man/man1/tallimark.1'
 installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$installed" != "$expected" ]; then
     echo "installed files differ; expected, then installed:"
     echo "$expected"; echo "--"; echo "$installed"
     failed=1
 fi
-[ -x "$prefix/bin/composite" ] || { echo "bin/composite is not executable"; failed=1; }
-cmp "$here/../doc/composite.1" "$prefix/share/man/man1/composite.1" || failed=1
-bash "$here/check_transcript.sh" "$here/transcripts" worked_example 0 "$prefix/bin/composite" || failed=1
+[ -x "$prefix/bin/tallimark" ] || { echo "bin/tallimark is not executable"; failed=1; }
+cmp "$here/../doc/tallimark.1" "$prefix/share/man/man1/tallimark.1" || failed=1
+bash "$here/check_transcript.sh" "$here/transcripts" worked_example 0 "$prefix/bin/tallimark" || failed=1
 exit $failed

@@ -25,7 +25,7 @@ int milliseconds_until(Clock::time_point deadline) {
 }
 
 void exec_program() {
-    execl(COMPOSITE_PROGRAM, COMPOSITE_PROGRAM, static_cast<char*>(nullptr));
+    execl(TALLIMARK_PROGRAM, TALLIMARK_PROGRAM, static_cast<char*>(nullptr));
     _exit(127);
 }
 
@@ -39,7 +39,7 @@ long peak_memory_so_far(pid_t pid) {
     bool program = false;
     long peak = 0;
     while (std::getline(status, line)) {
-        if (line.rfind("Name:", 0) == 0) program = line.find("composite") != std::string::npos;
+        if (line.rfind("Name:", 0) == 0) program = line.find("tallimark") != std::string::npos;
         if (line.rfind("VmHWM:", 0) == 0) peak = std::atol(line.c_str() + 6);
     }
     return program ? peak : 0;
@@ -212,10 +212,10 @@ namespace {
     if (setup.terminal_name_unusable) {
         // The program is opened while its folder can still be walked: the
         // user it then runs as may not be let into the build folder.
-        const int program = open(COMPOSITE_PROGRAM, O_RDONLY | O_CLOEXEC);
+        const int program = open(TALLIMARK_PROGRAM, O_RDONLY | O_CLOEXEC);
         const char* name = ttyname(STDIN_FILENO);
         if (program < 0 || !name || chmod(name, 0) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
-        char* const arguments[] = {const_cast<char*>(COMPOSITE_PROGRAM), nullptr};
+        char* const arguments[] = {const_cast<char*>(TALLIMARK_PROGRAM), nullptr};
         fexecve(program, arguments, environ);
         _exit(127);
     }

@@ -146,7 +146,7 @@ TEST(AtTerminal, SignalDuringPauseEndsRunAndRestoresTerminal) {
 }
 
 TEST(AtTerminal, OutputToFileHoldsOnlyTheProgramsText) {
-    char output_file[] = "/tmp/composite-output-XXXXXX";
+    char output_file[] = "/tmp/tallimark-output-XXXXXX";
     const int made = mkstemp(output_file);
     ASSERT_GE(made, 0);
     close(made);
@@ -404,7 +404,7 @@ bool can_become_another_user() {
 TEST(PausePrompt, ShownWhereverItCanBe) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as a user who cannot open the terminal";
     if (!can_become_another_user()) GTEST_SKIP() << "root here cannot become another user (user 65534)";
-    char output_file[] = "/tmp/composite-output-XXXXXX";
+    char output_file[] = "/tmp/tallimark-output-XXXXXX";
     const int made = mkstemp(output_file);
     ASSERT_GE(made, 0);
     close(made);
