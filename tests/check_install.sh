@@ -23,6 +23,6 @@ if [ "$installed" != "$expected" ]; then
     failed=1
 fi
 [ -x "$prefix/bin/tallimark" ] || { echo "bin/tallimark is not executable"; failed=1; }
-cmp "$here/../doc/tallimark.1" "$prefix/share/man/man1/tallimark.1" || failed=1
+cmp "$build/man/tallimark.1" "$prefix/share/man/man1/tallimark.1" || failed=1
 bash "$here/check_transcript.sh" "$here/transcripts" worked_example 0 "$prefix/bin/tallimark" || failed=1
 exit $failed
