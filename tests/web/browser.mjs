@@ -6,6 +6,7 @@
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
+import zlib from "node:zlib";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 
@@ -53,15 +54,23 @@ export async function launchBrowser() {
 }
 
 // The page as a static host serves it: one file, on the loopback address.
-// Every request it gets is logged.
+// Every request it gets is logged. Like most hosts, it sends the page
+// compressed to a browser that takes gzip.
 export async function startServer() {
   const page = fs.readFileSync(pagePath);
+  const compressed = zlib.gzipSync(page, { level: 9 });
   const requests = [];
   const server = http.createServer((request, response) => {
     requests.push(request.url);
     if (request.url === "/tallimark.html") {
-      response.writeHead(200, { "Content-Type": "text/html; charset=utf-8", "Content-Length": page.length });
-      response.end(page);
+      const gzip = /\bgzip\b/.test(request.headers["accept-encoding"] || "");
+      const body = gzip ? compressed : page;
+      response.writeHead(200, {
+        "Content-Type": "text/html; charset=utf-8",
+        "Content-Length": body.length,
+        ...(gzip ? { "Content-Encoding": "gzip" } : {}),
+      });
+      response.end(body);
     } else {
       response.writeHead(404);
       response.end();
@@ -154,4 +163,22 @@ export async function typeAnswers(page, lines, endPause = () => page.keyboard.pr
     await page.keyboard.type(line);
     await page.keyboard.press("Enter");
   }
+}
+
+// A phone as the page must serve it: a layout viewport of 360 × 740 CSS px,
+// touch, a processor four times slower, and a network of 1.6 Mbit/s down
+// with 150 ms round trips.
+export async function phonePage(browser) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+  page.on("console", (message) => problems.push(`console ${message.type()}: ${message.text()}`));
+  page.problems = problems;
+  await page.setUserAgent(
+    "Mozilla/5.0 (Linux; Android 12; Phone) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36");
+  await page.setViewport({ width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await page.setCacheEnabled(false);
+  await page.emulateCPUThrottling(4);
+  await page.emulateNetworkConditions({ download: 1.6e6 / 8, upload: 750e3 / 8, latency: 150 });
+  return page;
 }
