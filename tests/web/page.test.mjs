@@ -22,6 +22,14 @@ after(async () => {
   await server.close();
 });
 
+// The page's JavaScript heap, once what is garbage has been collected.
+async function heapInUse(page) {
+  const session = await page.createCDPSession();
+  await session.send("HeapProfiler.collectGarbage");
+  await session.detach();
+  return (await page.metrics()).JSHeapUsedSize;
+}
+
 async function accessibilityViolations(page) {
   if (!(await page.evaluate(() => typeof window.axe === "object"))) await page.evaluate(axeSource);
   const results = await page.evaluate(() => window.axe.run(document));
@@ -70,6 +78,8 @@ test("a flood of a million rejected answers, pasted at once, ends with the conso
   const shown = await page.$eval('[role="log"]', (log) => log.textContent);
   assert.ok(shown.length >= 64 * 1024 && shown.length <= 256 * 1024, `${shown.length} characters shown`);
   assert.ok(shown.endsWith("TOTAL COMPOSITE: 64\n\nPress any key to continue . . . \n"));
+  const heap = await heapInUse(page);
+  assert.ok(heap < 16 * 1024 * 1024, `${heap} bytes of JavaScript heap in use`);
   assert.deepEqual(page.problems, []);
   await page.close();
 });
@@ -81,6 +91,8 @@ test("ten megabytes of one answer, pasted at once, end as an unreadable JAMB sco
   assert.equal(await exitStatus(page), 1);
   const shown = await page.$eval('[role="log"]', (log) => log.textContent.length);
   assert.ok(shown <= 256 * 1024, `${shown} characters shown`);
+  const heap = await heapInUse(page);
+  assert.ok(heap < 16 * 1024 * 1024, `${heap} bytes of JavaScript heap in use`);
   assert.deepEqual(page.problems, []);
   await page.close();
 });

@@ -38,3 +38,16 @@ test("the worked example typed line by line", async () => {
   assert.deepEqual(page.problems, []);
   await page.close();
 });
+
+// The answer stream is the UTF-8 of the field's text: "é" at the stream
+// question is two bytes, each an invalid stream of its own.
+test("an answer's characters reach the program as UTF-8 bytes", async () => {
+  const page = await openPage(browser);
+  await paste(page, "240\né\nS A1 B2 B3 C4 A1 60\n");
+  await finishRun(page);
+  assert.equal(await exitStatus(page), 0);
+  const text = await programText(page);
+  assert.equal(text.split("Invalid input. Try Again!").length - 1, 2, text);
+  assert.ok(text.endsWith("TOTAL COMPOSITE: 64\n\n"), text);
+  await page.close();
+});
