@@ -79,18 +79,19 @@ try {
 }
 
 const gzipped = zlib.gzipSync(fs.readFileSync(pagePath), { level: 9 }).length;
-const row = (figure, value, target = "", met = null) =>
-  console.log(`${figure.padEnd(52)} ${value.padStart(10)}  ${target.padEnd(10)} ${met === null ? "" : met ? "met" : "MISSED"}`);
+const row = (figure, value, target = "", verdict = "") =>
+  console.log(`${figure.padEnd(52)} ${value.padStart(10)}  ${target.padEnd(10)} ${verdict}`.trimEnd());
+const met = (good) => (good ? "met" : "MISSED");
 console.log(`the web page, ${pagePath}: medians of ${runs} runs, each in a fresh page`);
 console.log();
-row("figure", "value", "target", null);
-row("the page, gzipped (-9)", `${(gzipped / 1024).toFixed(1)} KiB`, "<= 64 KiB", gzipped <= 64 * 1024);
+row("figure", "value", "target", "verdict");
+row("the page, gzipped (-9)", `${(gzipped / 1024).toFixed(1)} KiB`, "<= 64 KiB", met(gzipped <= 64 * 1024));
 const first = median(firstPrompt);
-row("first prompt on screen, phone", `${(first / 1000).toFixed(3)} s`, "<= 1.5 s", first <= 1500);
+row("first prompt on screen, phone", `${(first / 1000).toFixed(3)} s`, "<= 1.5 s", met(first <= 1500));
 for (const [label, times, target] of [["this machine", desktop, 50], ["phone", phone, null]]) {
   const inConsole = median(times.map((time) => time.inConsole));
   const onScreen = median(times.map((time) => time.onScreen));
   row(`paste to TOTAL COMPOSITE in the console, ${label}`, `${inConsole.toFixed(1)} ms`);
   if (target === null) row(`paste to TOTAL COMPOSITE on screen, ${label}`, `${onScreen.toFixed(1)} ms`);
-  else row(`paste to TOTAL COMPOSITE on screen, ${label}`, `${onScreen.toFixed(1)} ms`, `<= ${target} ms`, onScreen <= target);
+  else row(`paste to TOTAL COMPOSITE on screen, ${label}`, `${onScreen.toFixed(1)} ms`, `<= ${target} ms`, met(onScreen <= target));
 }
