@@ -1,0 +1,46 @@
+// The browser (WebAssembly): the page that holds the program gives it the
+// answers typed into its answer field, shows what it writes in its console,
+// and at a pause waits for a key or a tap. The functions of the page are
+// passed in when the page starts a run (web/tallimark.html); a wait for the
+// page lets the browser go on while the program stands still.
+#include <emscripten.h>
+
+#include "platform.hpp"
+#include "texts.hpp"
+
+namespace {
+
+// The page hands over at most `room` bytes of answers, waiting until it has
+// some; 0 once the input has ended.
+EM_ASYNC_JS(long, take_answers, (char* to, std::size_t room), {
+    const bytes = await Module.takeAnswers(room);
+    HEAPU8.set(bytes, to);
+    return bytes.length;
+});
+
+// The page shows the text; false when it cannot.
+EM_JS(int, show_text, (const char* text, std::size_t size), {
+    return Module.showText(HEAPU8.subarray(text, text + size)) ? 1 : 0;
+});
+
+EM_ASYNC_JS(void, wait_for_key, (), {
+    await Module.waitForKey();
+});
+
+}  // namespace
+
+void set_up_platform() {}
+
+long read_input(char* to, std::size_t room) {
+    const long n = take_answers(to, room);
+    return n > 0 ? n : 0;
+}
+
+bool write_output(const char* text, std::size_t size) { return show_text(text, size) != 0; }
+
+// Answers typed ahead stay with the page, which hands them over after the
+// pause; the key that ends the pause is not one of them.
+void pause_point() {
+    send_output();
+    wait_for_key();
+}

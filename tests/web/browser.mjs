@@ -1,0 +1,184 @@
+// What the page tests share: Debian's Chromium, headless, driven through
+// puppeteer-core; the page as the build made it; and the page's contract
+// for reading it: the console is the element with role="log", an echoed
+// answer is a .answer element in it, a pause prompt a .pause element, and
+// once the run has ended the console has data-exit-status.
+import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import zlib from "node:zlib";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const transcripts = path.join(here, "..", "transcripts");
+export const buildDir = path.resolve(process.env.PAGE_BUILD_DIR || path.join(here, "..", "..", "build-web"));
+export const pagePath = path.join(buildDir, "tallimark.html");
+export const pageUrl = pathToFileURL(pagePath).href;
+
+// The transcript cases: name and exit status, from transcripts/cases.
+export function transcriptCases() {
+  return fs.readFileSync(path.join(transcripts, "cases"), "utf8")
+    .split("\n")
+    .filter((line) => /^[a-z]/.test(line))
+    .map((line) => {
+      const [name, status] = line.split(/ +/);
+      return { name, status: Number(status) };
+    });
+}
+
+export function readTranscript(name, extension) {
+  return fs.readFileSync(path.join(transcripts, `${name}.${extension}`), "utf8");
+}
+
+// A browser of its own for each test file: no profile, no network of its own.
+export async function launchBrowser() {
+  const profile = fs.mkdtempSync(path.join(buildDir, "chromium-profile-"));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    protocolTimeout: 600000,
+    userDataDir: profile,
+    args: [
+      "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+      "--disable-component-update", "--no-first-run", "--disable-sync",
+      "--disable-dev-shm-usage",
+    ],
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// The page as a static host serves it: one file, on the loopback address.
+// Every request it gets is logged. Like most hosts, it sends the page
+// compressed to a browser that takes gzip.
+export async function startServer() {
+  const page = fs.readFileSync(pagePath);
+  const compressed = zlib.gzipSync(page, { level: 9 });
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    requests.push(request.url);
+    if (request.url === "/tallimark.html") {
+      const gzip = /\bgzip\b/.test(request.headers["accept-encoding"] || "");
+      const body = gzip ? compressed : page;
+      response.writeHead(200, {
+        "Content-Type": "text/html; charset=utf-8",
+        "Content-Length": body.length,
+        ...(gzip ? { "Content-Encoding": "gzip" } : {}),
+      });
+      response.end(body);
+    } else {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/tallimark.html`,
+    requests,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
+// Opens the page and waits for the program's first wait. Any error on the
+// page, or a message on its console, fails the test that asks for them.
+export async function openPage(browser, url = pageUrl) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+  page.on("console", (message) => problems.push(`console ${message.type()}: ${message.text()}`));
+  page.problems = problems;
+  await page.goto(url);
+  await waitForProgram(page);
+  return page;
+}
+
+// What the page is doing once the program waits: "answer", "key" (a pause)
+// or "ended"; waits while the program works.
+export async function waitForProgram(page) {
+  await page.waitForFunction(() => {
+    const log = document.querySelector('[role="log"]');
+    return log.getAttribute("aria-busy") === "false";
+  }, { timeout: 120000 });
+  return page.evaluate(() => {
+    const log = document.querySelector('[role="log"]');
+    if (log.hasAttribute("data-exit-status")) return "ended";
+    const pauses = log.querySelectorAll(".pause");
+    const last = pauses[pauses.length - 1];
+    return last && !last.textContent.endsWith("\n") ? "key" : "answer";
+  });
+}
+
+// The program's own text: the console's text without echoes and pause prompts.
+export function programText(page) {
+  return page.evaluate(() => {
+    const log = document.querySelector('[role="log"]').cloneNode(true);
+    for (const shown of log.querySelectorAll(".answer, .pause")) shown.remove();
+    return log.textContent;
+  });
+}
+
+export async function exitStatus(page) {
+  const status = await page.$eval('[role="log"]', (log) => log.getAttribute("data-exit-status"));
+  return status === null ? null : Number(status);
+}
+
+export async function paste(page, text) {
+  await page.focus("#answer");
+  const session = await page.createCDPSession();
+  await session.send("Input.insertText", { text });
+  await session.detach();
+}
+
+export async function controlD(page) {
+  await page.keyboard.down("Control");
+  await page.keyboard.press("KeyD");
+  await page.keyboard.up("Control");
+}
+
+// Goes on until the run ends: each pause ended with `endPause` (a key by
+// default), and wherever the program waits for an answer, Ctrl+D: what the
+// field holds goes without a line end, and an empty field ends the input.
+export async function finishRun(page, endPause = () => page.keyboard.press("Space")) {
+  for (let steps = 0; steps < 1000; ++steps) {
+    const state = await waitForProgram(page);
+    if (state === "ended") return;
+    if (state === "key") await endPause();
+    else await controlD(page);
+  }
+  throw new Error("the run did not end");
+}
+
+// Types each line when the program waits for an answer, and ends it with
+// Enter; a pause on the way is ended with `endPause` (a key by default).
+export async function typeAnswers(page, lines, endPause = () => page.keyboard.press("Space")) {
+  for (const line of lines) {
+    let state;
+    while ((state = await waitForProgram(page)) === "key") await endPause();
+    if (state !== "answer") throw new Error(`the run ended before the answer ${JSON.stringify(line)}`);
+    await page.keyboard.type(line);
+    await page.keyboard.press("Enter");
+  }
+}
+
+// A phone as the page must serve it: a layout viewport of 360 × 740 CSS px,
+// touch, a processor four times slower, and a network of 1.6 Mbit/s down
+// with 150 ms round trips.
+export async function phonePage(browser) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+  page.on("console", (message) => problems.push(`console ${message.type()}: ${message.text()}`));
+  page.problems = problems;
+  await page.setUserAgent(
+    "Mozilla/5.0 (Linux; Android 12; Phone) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36");
+  await page.setViewport({ width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await page.setCacheEnabled(false);
+  await page.emulateCPUThrottling(4);
+  await page.emulateNetworkConditions({ download: 1.6e6 / 8, upload: 750e3 / 8, latency: 150 });
+  return page;
+}

@@ -1,0 +1,98 @@
+// The page as a static host serves it: it asks for nothing but itself,
+// before its load or after it; it stores nothing; axe-core finds nothing to
+// fault, at the first prompt and after a complete run.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import { createRequire } from "node:module";
+import { after, before, test } from "node:test";
+import {
+  exitStatus, finishRun, launchBrowser, openPage, paste, readTranscript, startServer, waitForProgram,
+} from "./browser.mjs";
+
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+
+let browser;
+let server;
+before(async () => {
+  browser = await launchBrowser();
+  server = await startServer();
+});
+after(async () => {
+  await browser.close();
+  await server.close();
+});
+
+// The page's JavaScript heap, once what is garbage has been collected.
+async function heapInUse(page) {
+  const session = await page.createCDPSession();
+  await session.send("HeapProfiler.collectGarbage");
+  await session.detach();
+  return (await page.metrics()).JSHeapUsedSize;
+}
+
+async function accessibilityViolations(page) {
+  if (!(await page.evaluate(() => typeof window.axe === "object"))) await page.evaluate(axeSource);
+  const results = await page.evaluate(() => window.axe.run(document));
+  return results.violations.map((violation) =>
+    `${violation.id}: ${violation.help} (${violation.nodes.map((node) => node.target.join(" ")).join(", ")})`);
+}
+
+test("one request, for the page itself; nothing stored; accessible throughout", async () => {
+  const page = await openPage(browser, server.url);
+  const seen = [];
+  page.on("request", (request) => seen.push(request.url()));
+  assert.deepEqual(await accessibilityViolations(page), []);
+  assert.equal(await page.$eval('[role="log"]', (log) => log.getAttribute("aria-busy")), "false");
+
+  await paste(page, readTranscript("worked_example", "in"));
+  await finishRun(page);
+  assert.equal(await exitStatus(page), 0);
+  assert.equal(await page.$eval('[role="log"]', (log) => log.getAttribute("aria-busy")), "false");
+  assert.deepEqual(await accessibilityViolations(page), []);
+
+  const stored = await page.evaluate(async () => ({
+    cookie: document.cookie,
+    localStorage: localStorage.length,
+    sessionStorage: sessionStorage.length,
+    indexedDB: (await indexedDB.databases()).length,
+    caches: (await caches.keys()).length,
+    serviceWorkers: (await navigator.serviceWorker.getRegistrations()).length,
+  }));
+  assert.deepEqual(stored, {
+    cookie: "", localStorage: 0, sessionStorage: 0, indexedDB: 0, caches: 0, serviceWorkers: 0,
+  });
+  assert.deepEqual(await browser.cookies(), []);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+  // After the page has gone, the server's log holds everything the browser
+  // ever asked of it: the page, once (no favicon).
+  assert.deepEqual(server.requests, ["/tallimark.html"]);
+  assert.deepEqual(seen, []);
+});
+
+test("a flood of a million rejected answers, pasted at once, ends with the console's scrollback bounded", async () => {
+  const page = await openPage(browser, server.url);
+  await paste(page, "500\n".repeat(1000000) + "240\nS\nA1 B2 B3 C4 A1 60\n");
+  await finishRun(page);
+  assert.equal(await exitStatus(page), 0);
+  const shown = await page.$eval('[role="log"]', (log) => log.textContent);
+  assert.ok(shown.length >= 64 * 1024 && shown.length <= 256 * 1024, `${shown.length} characters shown`);
+  assert.ok(shown.endsWith("TOTAL COMPOSITE: 64\n\nPress any key to continue . . . \n"));
+  const heap = await heapInUse(page);
+  assert.ok(heap < 16 * 1024 * 1024, `${heap} bytes of JavaScript heap in use`);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test("ten megabytes of one answer, pasted at once, end as an unreadable JAMB score", async () => {
+  const page = await openPage(browser, server.url);
+  await paste(page, "x".repeat(10 * 1024 * 1024) + "\n");
+  assert.equal(await waitForProgram(page), "ended");
+  assert.equal(await exitStatus(page), 1);
+  const shown = await page.$eval('[role="log"]', (log) => log.textContent.length);
+  assert.ok(shown <= 256 * 1024, `${shown} characters shown`);
+  const heap = await heapInUse(page);
+  assert.ok(heap < 16 * 1024 * 1024, `${heap} bytes of JavaScript heap in use`);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
