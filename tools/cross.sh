@@ -71,6 +71,7 @@ cross_cmake_arguments() {
         -DCMAKE_SYSTEM_NAME=Linux \
         -DCMAKE_SYSTEM_PROCESSOR="$cross_processor" \
         -DCMAKE_CXX_COMPILER="$cross_triplet-g++" \
+        -DCMAKE_C_COMPILER="$cross_triplet-gcc" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$cross_qemu;-L;$sysroot" \
         -DCMAKE_FIND_ROOT_PATH="$sysroot" \
         -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER \
