@@ -68,7 +68,10 @@ cross_cmake_arguments() {
     cross_native "$1" && return 0
     # The target's libraries, where the dynamically linked tests find them.
     local sysroot=/usr/$cross_triplet
+    # The C compiler is named for GoogleTest, which enables C; a build
+    # without it need not hear that it went unused.
     printf '%s\n' \
+        --no-warn-unused-cli \
         -DCMAKE_SYSTEM_NAME=Linux \
         -DCMAKE_SYSTEM_PROCESSOR="$cross_processor" \
         -DCMAKE_CXX_COMPILER="$cross_triplet-g++" \
