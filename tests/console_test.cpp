@@ -287,6 +287,7 @@ TEST(TokenRead, TakesEverythingUpToWhiteSpaceKeepingItsStart) {
         {string("A\0\x80\xff" "1\r\n", 7), true, string("A\0\x80", 3), true, "\r\n"},
         {string(100000, 'x') + " 5", true, "xxx", true, " 5"},
         {string(100000, 'x') + "\v5", true, "xxx", true, "\v5"},
+        {"Mathematics A1 B2 B3 C4\n", true, "Mat", true, " A1 B2 B3 C4\n"},
         {" \v\f ", false, "?", false, ""},
         {"", false, "?", false, ""},
     };

@@ -66,16 +66,15 @@ need_cross() {
 cross_cmake_arguments() {
     cross_target "$1" || return 1
     cross_native "$1" && return 0
+    # The target's libraries, where the dynamically linked tests find them.
     local sysroot=/usr/$cross_triplet
+    # The C compiler is named for GoogleTest, which enables C; a build
+    # without it need not hear that it went unused.
     printf '%s\n' \
+        --no-warn-unused-cli \
         -DCMAKE_SYSTEM_NAME=Linux \
         -DCMAKE_SYSTEM_PROCESSOR="$cross_processor" \
         -DCMAKE_CXX_COMPILER="$cross_triplet-g++" \
         -DCMAKE_C_COMPILER="$cross_triplet-gcc" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$cross_qemu;-L;$sysroot" \
-        -DCMAKE_FIND_ROOT_PATH="$sysroot" \
-        -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER \
-        -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY \
-        -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY \
-        -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$cross_qemu;-L;$sysroot"
 }

@@ -9,7 +9,8 @@
 #
 # When nothing is missing, nothing is installed and apt-get is not run. Where
 # something is, it is installed as root or through sudo; without either, or
-# without apt-get, the script stops with one message naming what to install.
+# without Debian's apt-get, the script stops with one message naming what to
+# install.
 
 needed_packages=()
 needed_things=()
@@ -65,10 +66,11 @@ need_build_tool() {
 install_needed() {
     [ ${#needed_packages[@]} -gt 0 ] || return 0
     local me=${0##*/} packages="${needed_packages[*]}" things thing
-    if ! command -v apt-get > /dev/null 2>&1; then
+    # Termux has an apt-get of its own, for its own packages, without root.
+    if ! command -v apt-get > /dev/null 2>&1 || [ -n "${TERMUX_VERSION:-}" ]; then
         things=${needed_things[0]}
         for thing in "${needed_things[@]:1}"; do things="$things, $thing"; done
-        echo "$me: missing $things; this machine has no apt-get to install them: install them with its own package manager (on macOS: the Xcode command-line tools, then CMake from Homebrew), then run this again" >&2
+        echo "$me: missing $things; this machine has no Debian apt-get to install them: install them with its own package manager (on macOS: the Xcode command-line tools with xcode-select --install, then brew install cmake; in Termux on Android: pkg install clang cmake make), then run this again" >&2
         exit 1
     fi
     local sudo=
