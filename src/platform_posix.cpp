@@ -71,9 +71,11 @@ bool write_waiting(int fd, const char* text, std::size_t size) {
 }  // namespace
 
 void set_up_platform() {
-    // A reader that has gone away shows as a failed write, which ends the
-    // run with its own status, rather than as a signal.
+    // A reader that has gone away, and output beyond the file-size limit,
+    // show as a failed write, which ends the run with its own status, rather
+    // than as a signal.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 long read_input(char* to, std::size_t room) {

@@ -73,6 +73,12 @@ Finished run_piped(const std::vector<InputPart>& input, const PipeSetup& setup, 
             close(file);
         }
         if (setup.output_closed) close(STDOUT_FILENO);
+        if (setup.no_file_size) {
+            rlimit none{};
+            getrlimit(RLIMIT_FSIZE, &none);
+            none.rlim_cur = 0;
+            setrlimit(RLIMIT_FSIZE, &none);
+        }
         exec_program();
     }
     close(to_child[0]);

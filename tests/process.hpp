@@ -48,6 +48,7 @@ struct PipeSetup {
     std::chrono::milliseconds input_delay{0};  // the input is written this late
     const char* output_file = nullptr;        // standard output goes here...
     bool output_closed = false;               // ...or is closed
+    bool no_file_size = false;                // the file-size limit is 0 (`ulimit -f 0`)
 };
 Finished run_with_setup(const std::string& input, const PipeSetup& setup,
                         std::chrono::seconds limit = std::chrono::seconds(20));
