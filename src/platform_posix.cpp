@@ -53,6 +53,21 @@ long read_waiting(int fd, char* to, std::size_t room) {
     }
 }
 
+// After a read that brought nothing: true once `fd` has bytes again. A
+// terminal without line editing whose reads may return empty (`stty -icanon
+// min 0`) says "nothing typed yet" that way; its input ends only when it
+// hangs up. Anywhere else (and after Ctrl-D at a terminal with line
+// editing) nothing more comes.
+bool more_may_come(int fd) {
+    termios settings{};
+    if (tcgetattr(fd, &settings) != 0 || (settings.c_lflag & ICANON) != 0) return false;
+    pollfd watched{fd, POLLIN, 0};
+    while (poll(&watched, 1, -1) < 0) {
+        if (errno != EINTR && errno != EAGAIN) return false;
+    }
+    return (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+}
+
 bool write_waiting(int fd, const char* text, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, text, size);
@@ -79,8 +94,10 @@ void set_up_platform() {
 }
 
 long read_input(char* to, std::size_t room) {
-    const long n = read_waiting(STDIN_FILENO, to, room);
-    return n > 0 ? n : 0;
+    for (;;) {
+        const long n = read_waiting(STDIN_FILENO, to, room);
+        if (n != 0 || !more_may_come(STDIN_FILENO)) return n > 0 ? n : 0;
+    }
 }
 
 bool write_output(const char* text, std::size_t size) {

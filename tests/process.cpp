@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -214,6 +215,14 @@ namespace {
         close(file);
     }
     if (setup.non_blocking_input) fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
+    if (setup.non_canonical_time >= 0) {
+        termios settings{};
+        tcgetattr(STDIN_FILENO, &settings);
+        settings.c_lflag &= static_cast<tcflag_t>(~ICANON);
+        settings.c_cc[VMIN] = 0;
+        settings.c_cc[VTIME] = static_cast<cc_t>(setup.non_canonical_time);
+        tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+    }
     for (int signal_number : setup.ignored_signals) signal(signal_number, SIG_IGN);
     if (setup.terminal_name_unusable) {
         // The program is opened while its folder can still be walked: the

@@ -66,6 +66,10 @@ struct TerminalSetup {
     const char* output_file = nullptr;  // standard output to this file, not the terminal
     std::vector<int> ignored_signals;   // ignored when the program starts
     bool non_blocking_input = false;    // O_NONBLOCK on the terminal
+    // The terminal is set as by `stty -icanon min 0 time N`: no line
+    // editing, and a read returns after N tenths of a second, with nothing
+    // when nothing was typed (-1: the terminal as it was opened).
+    int non_canonical_time = -1;
     // The program runs in a process group of its own in the foreground,
     // under a parent in the same session, as a shell runs it: stop signals
     // then stop it. Its exit is passed on by that parent.

@@ -393,6 +393,53 @@ TEST(UnusualInput, NonBlockingTerminalStillWaits) {
     finish_from_pause(run, seen, before, 3);
 }
 
+TEST(UnusualInput, TerminalWithoutLineEditingWaitsForKeys) {
+    // As after `stty -icanon min 0 time N`: a read that brings nothing means
+    // that nothing was typed yet, not that the input has ended.
+    for (const int tenths : {0, 1}) {
+        SCOPED_TRACE("time " + std::to_string(tenths));
+        TerminalRun run;
+        TerminalSetup setup;
+        setup.non_canonical_time = tenths;
+        if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
+        termios before;
+        reach_first_pause(run, before);
+        if (HasFatalFailure()) return;
+        std::size_t seen = 0;
+        finish_from_pause(run, seen, before, 3);
+    }
+}
+
+TEST(UnusualInput, EndOfInputAtATerminal) {
+    {
+        SCOPED_TRACE("ctrl-d on an empty line");
+        TerminalRun run;
+        if (!start_at_terminal(run)) GTEST_SKIP() << no_terminal;
+        answer_at(run, "JAMB SCORE: ", "\x04");
+        ASSERT_TRUE(wait_for_text(run, "JAMB SCORE: \r\nNo readable answer. The program ends here.\r\n"))
+            << "screen:\n" << run.screen;
+        const int status = wait_for_end(run);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    }
+    {
+        // With the hang-up signal ignored, the hang-up still ends the input
+        // of a terminal whose reads may bring nothing.
+        SCOPED_TRACE("hang-up, without line editing");
+        TerminalRun run;
+        TerminalSetup setup;
+        setup.non_canonical_time = 0;
+        setup.ignored_signals = {SIGHUP};
+        if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
+        answer_at(run, "JAMB SCORE: ", "240 S ");
+        ASSERT_TRUE(wait_for_text(run, "Commercial: ")) << "screen:\n" << run.screen;
+        ASSERT_TRUE(stays_waiting(run));
+        close(run.master);
+        run.master = -1;
+        const int status = wait_for_end(run);
+        EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+    }
+}
+
 // Root in a container may have no other user to become.
 bool can_become_another_user() {
     const pid_t child = fork();
