@@ -110,6 +110,8 @@ bool write_output(const char* text, std::size_t size) {
 // program, and a stop (they are set again on continuing).
 namespace {
 
+bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 termios terminal_before_pause;
 termios terminal_during_pause;
 constexpr int pause_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGCONT};
@@ -189,15 +191,22 @@ void give_back_terminal() {
 }
 
 // Bytes typed before the pause began are answers to the next questions.
+// Without line editing, the terminal now hands over a line typed only in
+// part as well; the key that ends the pause is what finishes that line in
+// the user's eyes, so the answers kept end where the pause began and are
+// never glued to what is typed after it.
 void keep_typed_ahead() {
     Input& answers = standard_input();
     char bytes[4096];
     std::size_t room;
-    while ((room = room_for_typed_ahead(answers)) > 0 && wait_until_ready(STDIN_FILENO, POLLIN, 0)) {
-        const long n = read_waiting(STDIN_FILENO, bytes, room < sizeof bytes ? room : sizeof bytes);
-        if (n <= 0) return;
+    // One byte of room stays for that end.
+    while ((room = room_for_typed_ahead(answers)) > 1 && wait_until_ready(STDIN_FILENO, POLLIN, 0)) {
+        const long n = read_waiting(STDIN_FILENO, bytes, room - 1 < sizeof bytes ? room - 1 : sizeof bytes);
+        if (n <= 0) break;
         add_typed_ahead(answers, bytes, static_cast<std::size_t>(n));
     }
+    if (answers.end > answers.next && !is_white_space(answers.held[answers.end - 1]))
+        add_typed_ahead(answers, "\n", 1);
 }
 
 // One key press arrives as a burst of bytes: a key, an escape sequence, a

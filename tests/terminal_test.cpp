@@ -114,6 +114,34 @@ TEST(AtTerminal, ScoreTypedAheadSurvivesTheReportPauses) {
     }
 }
 
+TEST(AtTerminal, AnswerHalfTypedWhenAPauseBeginsEndsThere) {
+    // The score typed ahead without Enter is finished, in the user's eyes,
+    // by the key that ends the first pause: it is the whole answer. What
+    // is typed after it, at the pause that follows the score, is key
+    // presses; the first ends that pause, the next the last one.
+    const struct {
+        const char* how;
+        const char* first;
+        const char* second;
+    } rows[] = {{"60 and Enter at once", "60\r", "\r"}, {"6, then 0", "6", "0"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        TerminalRun run;
+        if (!start_at_terminal(run)) GTEST_SKIP() << no_terminal;
+        answer_at(run, "JAMB SCORE: ", "240 S A1 B2 B3 C4 A1\r60");
+        std::size_t seen = 0;
+        for (int pause = 1; pause <= 3; ++pause) end_pause_with(run, seen, "\r");
+        ASSERT_TRUE(wait_for_text(run, "POST UTME SCORE: \r\n\r\n" + pause_text, seen))
+            << "screen:\n" << run.screen;
+        end_pause_with(run, seen, row.first);
+        ASSERT_TRUE(wait_for_text(run, "TOTAL COMPOSITE: 64\r\n\r\n" + pause_text, seen))
+            << "screen:\n" << run.screen;
+        end_pause_with(run, seen, row.second);
+        const int status = wait_for_end(run);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+}
+
 TEST(AtTerminal, SignalDuringPauseEndsRunAndRestoresTerminal) {
     const struct {
         const char* how;
