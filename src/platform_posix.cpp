@@ -112,82 +112,150 @@ namespace {
 
 bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-termios terminal_before_pause;
-termios terminal_during_pause;
-constexpr int pause_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGCONT};
-struct sigaction actions_before_pause[std::size(pause_signals)];
+// Every signal whose usual effect ends the program or stops it and that can
+// be caught: SIGKILL and SIGSTOP cannot. SIGPIPE and SIGXFSZ are ignored
+// from the start.
+constexpr int ending_signals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGSEGV,
+    SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGSYS,  SIGVTALRM, SIGPROF,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+};
+constexpr int stopping_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+// The real-time signals, where there are any, end the program too.
+#ifdef SIGRTMIN
+int first_realtime_signal() { return SIGRTMIN; }
+int last_realtime_signal() { return SIGRTMAX; }
+#else
+int first_realtime_signal() { return 1; }
+int last_realtime_signal() { return 0; }
+#endif
+
+constexpr std::size_t most_pause_signals = std::size(ending_signals) + std::size(stopping_signals) + 1 + 64;
+int pause_signals[most_pause_signals];  // the above, and SIGCONT
+std::size_t pause_signal_count = 0;
+sigset_t pause_signal_set;
+struct sigaction actions_before_pause[most_pause_signals];
+bool caught_at_pause[most_pause_signals];
 sigset_t mask_before_pause;
 
-void block_pause_signals() {
-    sigset_t all;
-    sigemptyset(&all);
-    for (int signal_number : pause_signals) sigaddset(&all, signal_number);
-    sigprocmask(SIG_BLOCK, &all, &mask_before_pause);
+termios terminal_before_pause;
+termios terminal_during_pause;
+
+void list_pause_signals() {
+    if (pause_signal_count > 0) return;
+    sigemptyset(&pause_signal_set);
+    const auto add = [](int signal_number) {
+        if (pause_signal_count == most_pause_signals || sigismember(&pause_signal_set, signal_number) != 0) return;
+        sigaddset(&pause_signal_set, signal_number);
+        pause_signals[pause_signal_count++] = signal_number;
+    };
+    for (int signal_number : ending_signals) add(signal_number);
+    for (int signal_number : stopping_signals) add(signal_number);
+    add(SIGCONT);
+    for (int signal_number = first_realtime_signal(); signal_number <= last_realtime_signal(); ++signal_number)
+        add(signal_number);
 }
+
+void block_pause_signals() { sigprocmask(SIG_BLOCK, &pause_signal_set, &mask_before_pause); }
 
 void unblock_pause_signals() { sigprocmask(SIG_SETMASK, &mask_before_pause, nullptr); }
 
-// Runs with every pause signal blocked but its own.
+// The terminal is the program's unless another process group has it in the
+// foreground (after Ctrl-Z and `bg`, say): the settings of whoever has it
+// then are left alone.
+bool terminal_is_ours() {
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground <= 0 || foreground == getpgrp();
+}
+
+// The signal's usual effect: the program ends here, or stops until it is
+// continued, and then goes on.
+void take_usual_effect(int signal_number) {
+    struct sigaction usual {};
+    usual.sa_handler = SIG_DFL;
+    sigemptyset(&usual.sa_mask);
+    struct sigaction ours {};
+    sigaction(signal_number, &usual, &ours);
+    raise(signal_number);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    sigprocmask(SIG_BLOCK, &just_this, nullptr);
+    sigaction(signal_number, &ours, nullptr);
+}
+
+// Runs with every pause signal blocked.
 void on_signal_during_pause(int signal_number) {
     const int saved_errno = errno;
     if (signal_number != SIGCONT) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_pause);
-        // The signal's usual effect: the program ends, or stops until it is
-        // continued, and then goes on with the pause.
-        struct sigaction usual {};
-        usual.sa_handler = SIG_DFL;
-        sigemptyset(&usual.sa_mask);
-        struct sigaction ours {};
-        sigaction(signal_number, &usual, &ours);
-        raise(signal_number);
-        sigset_t just_this;
-        sigemptyset(&just_this);
-        sigaddset(&just_this, signal_number);
-        sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-        sigprocmask(SIG_BLOCK, &just_this, nullptr);
-        sigaction(signal_number, &ours, nullptr);
+        if (terminal_is_ours()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_pause);
+        take_usual_effect(signal_number);
     }
     // Whoever had the terminal meanwhile may have changed its settings.
-    tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause);
+    if (terminal_is_ours()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause);
     errno = saved_errno;
 }
 
-// A signal that was ignored when the program started stays ignored.
+// A signal that was ignored when the program started stays ignored, and
+// one that has a handler of someone else's (a sanitizer's) keeps it.
 void catch_pause_signals() {
     struct sigaction ours {};
     ours.sa_handler = on_signal_during_pause;
-    sigemptyset(&ours.sa_mask);
-    for (int signal_number : pause_signals) sigaddset(&ours.sa_mask, signal_number);
-    for (std::size_t i = 0; i < std::size(pause_signals); ++i) {
+    ours.sa_mask = pause_signal_set;
+    for (std::size_t i = 0; i < pause_signal_count; ++i) {
         sigaction(pause_signals[i], nullptr, &actions_before_pause[i]);
-        if (actions_before_pause[i].sa_handler != SIG_IGN) sigaction(pause_signals[i], &ours, nullptr);
+        caught_at_pause[i] = (actions_before_pause[i].sa_flags & SA_SIGINFO) == 0 &&
+                             actions_before_pause[i].sa_handler == SIG_DFL;
+        if (caught_at_pause[i]) sigaction(pause_signals[i], &ours, nullptr);
     }
 }
 
 void release_pause_signals() {
-    for (std::size_t i = 0; i < std::size(pause_signals); ++i)
-        sigaction(pause_signals[i], &actions_before_pause[i], nullptr);
+    for (std::size_t i = 0; i < pause_signal_count; ++i)
+        if (caught_at_pause[i]) sigaction(pause_signals[i], &actions_before_pause[i], nullptr);
+}
+
+void give_back_terminal() {
+    block_pause_signals();
+    if (terminal_is_ours()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_pause);
+    release_pause_signals();
+    unblock_pause_signals();
 }
 
 bool take_over_terminal() {
+    // A pause reached in the background is stopped by the terminal until it
+    // is in the foreground: only then are the settings there the user's.
+    while (tcdrain(STDIN_FILENO) != 0 && errno == EINTR) {
+    }
     if (tcgetattr(STDIN_FILENO, &terminal_before_pause) != 0) return false;
     terminal_during_pause = terminal_before_pause;
     terminal_during_pause.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     terminal_during_pause.c_cc[VMIN] = 1;
     terminal_during_pause.c_cc[VTIME] = 0;
+    list_pause_signals();
     block_pause_signals();
     catch_pause_signals();
-    const bool taken = tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause) == 0;
-    if (!taken) release_pause_signals();
     unblock_pause_signals();
+    // Sent to the background meanwhile, the program stops here, and takes
+    // the terminal once it is in the foreground again.
+    bool taken;
+    while (!(taken = tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause) == 0) && errno == EINTR) {
+    }
+    if (!taken) give_back_terminal();
     return taken;
-}
-
-void give_back_terminal() {
-    block_pause_signals();
-    tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_pause);
-    release_pause_signals();
-    unblock_pause_signals();
 }
 
 // Bytes typed before the pause began are answers to the next questions.

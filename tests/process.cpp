@@ -209,6 +209,9 @@ namespace {
 // In the child of forkpty: the session leader, with the terminal as its
 // controlling terminal and standard streams.
 [[noreturn]] void prepare_and_exec(const TerminalSetup& setup) {
+    // The signals that the tests send leave no core dumps behind.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     if (setup.output_file) {
         const int file = open(setup.output_file, O_WRONLY | O_CREAT | O_TRUNC, 0666);
         dup2(file, STDOUT_FILENO);

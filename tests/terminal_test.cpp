@@ -11,10 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "process.hpp"
 
@@ -266,7 +268,7 @@ TEST(PauseSignals, SignalsIgnoredAtStartStayIgnored) {
         const char* key;  // typed at the terminal, or nothing: sent with kill
     } rows[] = {{"ctrl-c", SIGINT, "\x03"},  {"ctrl-backslash", SIGQUIT, "\x1c"},
                 {"ctrl-z", SIGTSTP, "\x1a"}, {"kill", SIGTERM, ""},
-                {"hang-up", SIGHUP, ""}};
+                {"hang-up", SIGHUP, ""},     {"kill -USR1", SIGUSR1, ""}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.how);
         TerminalRun run;
@@ -286,12 +288,47 @@ TEST(PauseSignals, SignalsIgnoredAtStartStayIgnored) {
     }
 }
 
+// The sanitizers handle SIGSEGV, SIGBUS and SIGFPE themselves; the program
+// leaves a signal that has a handler of its own as it is.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool under_sanitizers = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool under_sanitizers = true;
+#else
+constexpr bool under_sanitizers = false;
+#endif
+#else
+constexpr bool under_sanitizers = false;
+#endif
+
+TEST(PauseSignals, EverySignalThatEndsTheProgramGivesTheTerminalBackFirst) {
+    std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGSTKFLT,
+                                SIGTRAP, SIGSYS,  SIGABRT, SIGILL,    SIGIO,   SIGQUIT, SIGRTMIN, SIGRTMAX};
+    if (!under_sanitizers) signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGFPE});
+    for (const int signal_number : signals) {
+        SCOPED_TRACE(strsignal(signal_number));
+        TerminalRun run;
+        if (!start_at_terminal(run)) GTEST_SKIP() << no_terminal;
+        termios before;
+        reach_first_pause(run, before);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(stays_waiting(run));
+        kill(run.program, signal_number);
+        const int status = wait_for_end(run);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), signal_number);
+        EXPECT_TRUE(same_settings(before, settings_of(run))) << "the terminal was left in the pause's settings";
+    }
+}
+
 TEST(PauseSignals, StopAndContinueTakeUpThePauseAgain) {
     const struct {
         const char* how;
         const char* key;
         int signal;
-    } rows[] = {{"ctrl-z", "\x1a", 0}, {"kill -STOP", "", SIGSTOP}};
+    } rows[] = {{"ctrl-z", "\x1a", 0},          {"kill -TSTP", "", SIGTSTP}, {"kill -TTIN", "", SIGTTIN},
+                {"kill -TTOU", "", SIGTTOU}, {"kill -STOP", "", SIGSTOP}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.how);
         TerminalRun run;
@@ -303,7 +340,7 @@ TEST(PauseSignals, StopAndContinueTakeUpThePauseAgain) {
         if (*row.key) type_keys(run, row.key);
         else kill(run.program, row.signal);
         ASSERT_TRUE(becomes_true([&] { return is_stopped(run); }));
-        if (*row.key) {
+        if (row.signal != SIGSTOP) {  // the one stop that cannot be seen coming
             EXPECT_TRUE(same_settings(before, settings_of(run))) << "stopped with the pause's settings";
         }
 
