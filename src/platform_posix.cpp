@@ -153,6 +153,15 @@ sigset_t mask_before_pause;
 termios terminal_before_pause;
 termios terminal_during_pause;
 
+// The prompt, and where it went. After a stop it is shown again, from the
+// start of its line.
+constexpr char prompt_again[] = "\rPress any key to continue . . . ";
+constexpr std::string_view prompt{prompt_again + 1, sizeof prompt_again - 2};
+int prompt_descriptor = STDOUT_FILENO;
+bool prompt_at_terminal = false;
+volatile std::sig_atomic_t waiting_for_key = 0;
+volatile std::sig_atomic_t stopped_during_pause = 0;
+
 void list_pause_signals() {
     if (pause_signal_count > 0) return;
     sigemptyset(&pause_signal_set);
@@ -166,6 +175,20 @@ void list_pause_signals() {
     add(SIGCONT);
     for (int signal_number = first_realtime_signal(); signal_number <= last_realtime_signal(); ++signal_number)
         add(signal_number);
+}
+
+bool is_stopping_signal(int signal_number) {
+    for (int stopping : stopping_signals)
+        if (signal_number == stopping) return true;
+    return false;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+    if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag || a.c_lflag != b.c_lflag)
+        return false;
+    for (std::size_t i = 0; i < NCCS; ++i)
+        if (a.c_cc[i] != b.c_cc[i]) return false;
+    return true;
 }
 
 void block_pause_signals() { sigprocmask(SIG_BLOCK, &pause_signal_set, &mask_before_pause); }
@@ -197,15 +220,38 @@ void take_usual_effect(int signal_number) {
     sigaction(signal_number, &ours, nullptr);
 }
 
+// On continuing, in the foreground: whoever had the terminal meanwhile may
+// have changed its settings, and written on the screen below the prompt.
+// The pause takes up its settings, and when it had given them back for a
+// stop or finds them changed, shows its prompt again.
+void take_up_pause_again() {
+    if (!terminal_is_ours()) return;
+    termios now{};
+    const bool changed = tcgetattr(STDIN_FILENO, &now) != 0 || !same_settings(now, terminal_during_pause);
+    tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause);
+    if (waiting_for_key && (changed || stopped_during_pause)) {
+        const char* text = prompt_at_terminal ? prompt_again : prompt.data();
+        const std::size_t size = prompt_at_terminal ? sizeof prompt_again - 1 : prompt.size();
+        if (write(prompt_descriptor, text, size) < 0) {
+            // The wait goes on; a lost prompt shows in the next write.
+        }
+    }
+    stopped_during_pause = 0;
+}
+
 // Runs with every pause signal blocked.
 void on_signal_during_pause(int signal_number) {
     const int saved_errno = errno;
-    if (signal_number != SIGCONT) {
+    if (signal_number == SIGCONT) {
+        take_up_pause_again();
+    } else {
         if (terminal_is_ours()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_pause);
+        if (is_stopping_signal(signal_number)) stopped_during_pause = 1;
         take_usual_effect(signal_number);
+        // Continued, or the signal had no effect (a stop of a process group
+        // that no shell looks after).
+        if (terminal_is_ours()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause);
     }
-    // Whoever had the terminal meanwhile may have changed its settings.
-    if (terminal_is_ours()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause);
     errno = saved_errno;
 }
 
@@ -230,6 +276,7 @@ void release_pause_signals() {
 
 void give_back_terminal() {
     block_pause_signals();
+    waiting_for_key = 0;
     if (terminal_is_ours()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_pause);
     release_pause_signals();
     unblock_pause_signals();
@@ -246,6 +293,7 @@ bool take_over_terminal() {
     terminal_during_pause.c_cc[VMIN] = 1;
     terminal_during_pause.c_cc[VTIME] = 0;
     list_pause_signals();
+    stopped_during_pause = 0;
     block_pause_signals();
     catch_pause_signals();
     unblock_pause_signals();
@@ -317,8 +365,12 @@ void pause_point() {
     if (!take_over_terminal()) return;
     keep_typed_ahead();
     const int terminal = open_prompt_terminal();
-    show_prompt(terminal, "Press any key to continue . . . ");
+    prompt_descriptor = terminal >= 0 ? terminal : STDOUT_FILENO;
+    prompt_at_terminal = terminal >= 0;
+    waiting_for_key = 1;
+    show_prompt(terminal, prompt);
     take_key_press();
+    waiting_for_key = 0;
     show_prompt(terminal, "\n");
     if (terminal >= 0) close(terminal);
     give_back_terminal();

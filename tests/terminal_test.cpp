@@ -337,6 +337,7 @@ TEST(PauseSignals, StopAndContinueTakeUpThePauseAgain) {
         if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
         termios before;
         reach_first_pause(run, before);
+        const std::size_t prompt_end = run.screen.find(pause_text) + pause_text.size();
         if (*row.key) type_keys(run, row.key);
         else kill(run.program, row.signal);
         ASSERT_TRUE(becomes_true([&] { return is_stopped(run); }));
@@ -348,7 +349,8 @@ TEST(PauseSignals, StopAndContinueTakeUpThePauseAgain) {
         ASSERT_EQ(tcsetattr(run.master, TCSANOW, &before), 0);
         kill(run.program, SIGCONT);
         ASSERT_TRUE(becomes_true([&] { return in_pause_mode(run); })) << "the pause went on in line mode";
-        std::size_t seen = 0;
+        // The shell wrote below the prompt meanwhile: the pause shows it again.
+        std::size_t seen = prompt_end;
         end_pause_with(run, seen, "x");  // one key, no Enter, no echo
         finish_from_pause(run, seen, before, 2);
     }
@@ -366,6 +368,8 @@ TEST(PauseSignals, StopsAroundTheEndOfEachPauseLeaveTheTerminalAsItWas) {
     if (!started) GTEST_SKIP() << no_terminal;
     termios before;
     reach_first_pause(run, before, "240 S A1 B2 B3 C4 A1 60\r");
+    const std::string results_after_pause[] = {"O' LEVEL AVERAGE IS 16\r\n", "CURRENT COMPOSITE is 46%\r\n",
+                                               "POST UTME SCORE: \r\n\r\n", "TOTAL COMPOSITE: 64\r\n\r\n"};
     std::size_t seen = 0;
     for (int pause = 1; pause <= 5; ++pause) {
         ASSERT_TRUE(wait_for_text(run, pause_text, seen)) << "screen:\n" << run.screen;
@@ -385,13 +389,18 @@ TEST(PauseSignals, StopsAroundTheEndOfEachPauseLeaveTheTerminalAsItWas) {
         storming = false;
         storm.join();
         ASSERT_TRUE(ended) << "pause " << pause << "; screen:\n" << run.screen;
-        seen = at + pause_text.size();
         if (pause < 5) {
+            // The pause shows its prompt again after each stop while it
+            // waits: the next pause's prompt is the one after the next result.
+            const std::string& result = results_after_pause[pause - 1];
+            ASSERT_TRUE(keep_continuing_until(run, [&] { return wait_for_text(run, result, at, 20ms); }))
+                << "screen:\n" << run.screen;
+            seen = run.screen.find(result, at) + result.size();
             ASSERT_TRUE(keep_continuing_until(run, [&] { return wait_for_text(run, pause_text, seen, 20ms); }))
                 << "screen:\n" << run.screen;
         }
     }
-    ASSERT_TRUE(keep_continuing_until(run, [&] { return kill(run.program, 0) != 0; })) << "the program did not end";
+    ASSERT_TRUE(keep_continuing_until(run, [&] { return kill(run.program, 0) != 0; })) << "the program did not end; screen:\n" << run.screen;
     const int status = wait_for_end(run);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
