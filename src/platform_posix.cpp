@@ -3,6 +3,8 @@
 // command: one key press read at the terminal of standard input.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,21 +21,23 @@
 
 namespace {
 
+long long milliseconds_now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
 // Waits until `fd` has bytes to read (or has ended) or can take a write;
 // false on timeout (-1: none). A signal does not cut the wait short.
 bool wait_until_ready(int fd, short event, int milliseconds) {
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    const long long end_ms = deadline.tv_sec * 1000LL + deadline.tv_nsec / 1000000 + milliseconds;
+    const long long end_ms = milliseconds_now() + milliseconds;
     pollfd watched{fd, event, 0};
     for (;;) {
         const int ready = poll(&watched, 1, milliseconds);
         if (ready >= 0) return ready > 0;
         if (errno != EINTR && errno != EAGAIN) return false;
         if (milliseconds > 0) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            const long long left = end_ms - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+            const long long left = end_ms - milliseconds_now();
             milliseconds = left > 0 ? static_cast<int>(left) : 0;
         }
     }
@@ -336,6 +340,25 @@ void take_key_press() {
     }
 }
 
+// With standard output a pipe to a reader that shows it on the terminal
+// (`composite | cat`, `| tee log`), the prompt, written to the terminal
+// directly, could come before the result still in the pipe. So the pause
+// lets the pipe empty first (where the system tells how much is in it),
+// but waits at most half a second for a reader that does not read.
+void let_output_reach_its_reader() {
+    struct stat output {};
+    if (fstat(STDOUT_FILENO, &output) != 0 || !S_ISFIFO(output.st_mode)) return;
+    const long long end_ms = milliseconds_now() + 500;
+    for (;;) {
+        int unread = 0;
+        if (ioctl(STDOUT_FILENO, FIONREAD, &unread) != 0 || unread <= 0) return;
+        pollfd watched{STDOUT_FILENO, POLLOUT, 0};
+        const bool reader_gone = poll(&watched, 1, 0) > 0 && (watched.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+        if (reader_gone || milliseconds_now() >= end_ms) return;
+        poll(nullptr, 0, 1);
+    }
+}
+
 // Where the pause's prompt goes: the terminal of standard input, else the
 // controlling terminal, else standard output. A pause never waits unseen.
 int open_prompt_terminal() {
@@ -362,16 +385,18 @@ void pause_point() {
     static const bool at_terminal = isatty(STDIN_FILENO);
     if (!at_terminal) return;
     send_output();
-    if (!take_over_terminal()) return;
-    keep_typed_ahead();
     const int terminal = open_prompt_terminal();
-    prompt_descriptor = terminal >= 0 ? terminal : STDOUT_FILENO;
-    prompt_at_terminal = terminal >= 0;
-    waiting_for_key = 1;
-    show_prompt(terminal, prompt);
-    take_key_press();
-    waiting_for_key = 0;
-    show_prompt(terminal, "\n");
+    if (terminal >= 0) let_output_reach_its_reader();
+    if (take_over_terminal()) {
+        keep_typed_ahead();
+        prompt_descriptor = terminal >= 0 ? terminal : STDOUT_FILENO;
+        prompt_at_terminal = terminal >= 0;
+        waiting_for_key = 1;
+        show_prompt(terminal, prompt);
+        take_key_press();
+        waiting_for_key = 0;
+        show_prompt(terminal, "\n");
+        give_back_terminal();
+    }
     if (terminal >= 0) close(terminal);
-    give_back_terminal();
 }

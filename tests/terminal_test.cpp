@@ -2,7 +2,10 @@
 // wait, the key press at each pause, and the terminal given back as it was.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -512,6 +515,49 @@ TEST(UnusualInput, EndOfInputAtATerminal) {
         const int status = wait_for_end(run);
         EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
     }
+}
+
+// As with `composite | cat` at a terminal: standard output is a pipe, and
+// its reader shows what it reads on the terminal where the prompt goes.
+// Here the test is that reader, as slow as one can be: it copies what the
+// pipe holds only while the program sleeps. Each prompt still comes after
+// the result it follows.
+TEST(PausePrompt, ComesAfterTheResultStillInThePipe) {
+    TerminalRun run;
+    TerminalSetup setup;
+    setup.output_to_pipe = true;
+    if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
+    const int screen = open(ptsname(run.master), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(screen, 0);
+    const auto copy_while_sleeping = [&] {
+        int unread = 0;
+        if (!is_sleeping(run) || ioctl(run.output, FIONREAD, &unread) != 0 || unread <= 0) return;
+        std::string bytes(static_cast<std::size_t>(unread), '\0');
+        const ssize_t n = read(run.output, &bytes[0], bytes.size());
+        if (n > 0 && write(screen, bytes.data(), static_cast<std::size_t>(n)) != n) ADD_FAILURE() << "copy failed";
+    };
+    type_keys(run, "240 S A1 B2 B3 C4 A1 60\r");
+    std::size_t seen = 0;
+    for (const std::string result : {"JAMB AVERAGE IS 30\r\n", "O' LEVEL AVERAGE IS 16\r\n",
+                                     "CURRENT COMPOSITE is 46%\r\n", "POST UTME SCORE: \r\n\r\n",
+                                     "TOTAL COMPOSITE: 64\r\n\r\n"}) {
+        SCOPED_TRACE(result);
+        const std::string shown = result + pause_text;
+        ASSERT_TRUE(becomes_true(
+            [&] {
+                copy_while_sleeping();
+                return wait_for_text(run, shown, seen, 2ms);
+            },
+            10000ms))
+            << "screen:\n" << run.screen;
+        seen = run.screen.find(shown, seen) + shown.size();
+        ASSERT_TRUE(stays_waiting(run));
+        type_keys(run, "\r");
+    }
+    const int status = wait_for_end(run);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    close(screen);
+    close(run.output);
 }
 
 // Root in a container may have no other user to become.
