@@ -161,8 +161,8 @@ termios terminal_during_pause;
 // start of its line.
 constexpr char prompt_again[] = "\rPress any key to continue . . . ";
 constexpr std::string_view prompt{prompt_again + 1, sizeof prompt_again - 2};
-int prompt_descriptor = STDOUT_FILENO;
-bool prompt_at_terminal = false;
+volatile std::sig_atomic_t prompt_descriptor = STDOUT_FILENO;
+volatile std::sig_atomic_t prompt_at_terminal = 0;
 volatile std::sig_atomic_t waiting_for_key = 0;
 volatile std::sig_atomic_t stopped_during_pause = 0;
 
@@ -390,7 +390,7 @@ void pause_point() {
     if (take_over_terminal()) {
         keep_typed_ahead();
         prompt_descriptor = terminal >= 0 ? terminal : STDOUT_FILENO;
-        prompt_at_terminal = terminal >= 0;
+        prompt_at_terminal = terminal >= 0 ? 1 : 0;
         waiting_for_key = 1;
         show_prompt(terminal, prompt);
         take_key_press();
