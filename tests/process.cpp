@@ -339,6 +339,14 @@ bool is_stopped(const TerminalRun& run) { return state_of(run) == 'T'; }
 
 bool is_sleeping(const TerminalRun& run) { return state_of(run) == 'S'; }
 
+long times_slept(const TerminalRun& run) {
+    std::ifstream status("/proc/" + std::to_string(run.program) + "/status");
+    const std::string field = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
+    return -1;
+}
+
 void type_keys(TerminalRun& run, const std::string& keys) {
     std::size_t done = 0;
     while (done < keys.size()) {

@@ -89,6 +89,8 @@ bool start_at_terminal(TerminalRun& run, const TerminalSetup& setup = {});
 bool is_stopped(const TerminalRun& run);
 // True when the program sleeps: it waits, for input or for time to pass.
 bool is_sleeping(const TerminalRun& run);
+// How many times the program has gone to sleep so far.
+long times_slept(const TerminalRun& run);
 void type_keys(TerminalRun& run, const std::string& keys);
 // Waits until the screen, from `from` on, holds `text`; false on timeout.
 bool wait_for_text(TerminalRun& run, const std::string& text, std::size_t from = 0,

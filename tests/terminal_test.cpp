@@ -520,8 +520,8 @@ TEST(UnusualInput, EndOfInputAtATerminal) {
 // As with `composite | cat` at a terminal: standard output is a pipe, and
 // its reader shows what it reads on the terminal where the prompt goes.
 // Here the test is that reader, as slow as one can be: it copies what the
-// pipe holds only while the program sleeps. Each prompt still comes after
-// the result it follows.
+// pipe holds only once the program sleeps, or has slept since the test saw
+// it there. Each prompt still comes after the result it follows.
 TEST(PausePrompt, ComesAfterTheResultStillInThePipe) {
     TerminalRun run;
     TerminalSetup setup;
@@ -529,9 +529,17 @@ TEST(PausePrompt, ComesAfterTheResultStillInThePipe) {
     if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
     const int screen = open(ptsname(run.master), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(screen, 0);
+    long slept_when_seen = -1;  // how often the program had slept when the pipe was seen holding bytes
     const auto copy_while_sleeping = [&] {
         int unread = 0;
-        if (!is_sleeping(run) || ioctl(run.output, FIONREAD, &unread) != 0 || unread <= 0) return;
+        if (ioctl(run.output, FIONREAD, &unread) != 0 || unread <= 0) {
+            slept_when_seen = -1;
+            return;
+        }
+        const long slept = times_slept(run);
+        if (slept_when_seen < 0) slept_when_seen = slept;
+        if (!is_sleeping(run) && slept <= slept_when_seen) return;
+        slept_when_seen = -1;
         std::string bytes(static_cast<std::size_t>(unread), '\0');
         const ssize_t n = read(run.output, &bytes[0], bytes.size());
         if (n > 0 && write(screen, bytes.data(), static_cast<std::size_t>(n)) != n) ADD_FAILURE() << "copy failed";
