@@ -3,6 +3,8 @@
 // command: one key press read at the terminal of standard input.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,21 +21,23 @@
 
 namespace {
 
+long long milliseconds_now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
 // Waits until `fd` has bytes to read (or has ended) or can take a write;
 // false on timeout (-1: none). A signal does not cut the wait short.
 bool wait_until_ready(int fd, short event, int milliseconds) {
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    const long long end_ms = deadline.tv_sec * 1000LL + deadline.tv_nsec / 1000000 + milliseconds;
+    const long long end_ms = milliseconds_now() + milliseconds;
     pollfd watched{fd, event, 0};
     for (;;) {
         const int ready = poll(&watched, 1, milliseconds);
         if (ready >= 0) return ready > 0;
         if (errno != EINTR && errno != EAGAIN) return false;
         if (milliseconds > 0) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            const long long left = end_ms - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+            const long long left = end_ms - milliseconds_now();
             milliseconds = left > 0 ? static_cast<int>(left) : 0;
         }
     }
@@ -51,6 +55,21 @@ long read_waiting(int fd, char* to, std::size_t room) {
             return -1;
         }
     }
+}
+
+// After a read that brought nothing: true once `fd` has bytes again. A
+// terminal without line editing whose reads may return empty (`stty -icanon
+// min 0`) says "nothing typed yet" that way; its input ends only when it
+// hangs up. Anywhere else (and after Ctrl-D at a terminal with line
+// editing) nothing more comes.
+bool more_may_come(int fd) {
+    termios settings{};
+    if (tcgetattr(fd, &settings) != 0 || (settings.c_lflag & ICANON) != 0) return false;
+    pollfd watched{fd, POLLIN, 0};
+    while (poll(&watched, 1, -1) < 0) {
+        if (errno != EINTR && errno != EAGAIN) return false;
+    }
+    return (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
 bool write_waiting(int fd, const char* text, std::size_t size) {
@@ -71,14 +90,18 @@ bool write_waiting(int fd, const char* text, std::size_t size) {
 }  // namespace
 
 void set_up_platform() {
-    // A reader that has gone away shows as a failed write, which ends the
-    // run with its own status, rather than as a signal.
+    // A reader that has gone away, and output beyond the file-size limit,
+    // show as a failed write, which ends the run with its own status, rather
+    // than as a signal.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 long read_input(char* to, std::size_t room) {
-    const long n = read_waiting(STDIN_FILENO, to, room);
-    return n > 0 ? n : 0;
+    for (;;) {
+        const long n = read_waiting(STDIN_FILENO, to, room);
+        if (n != 0 || !more_may_come(STDIN_FILENO)) return n > 0 ? n : 0;
+    }
 }
 
 bool write_output(const char* text, std::size_t size) {
@@ -91,94 +114,219 @@ bool write_output(const char* text, std::size_t size) {
 // program, and a stop (they are set again on continuing).
 namespace {
 
-termios terminal_before_pause;
-termios terminal_during_pause;
-constexpr int pause_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGCONT};
-struct sigaction actions_before_pause[std::size(pause_signals)];
+bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Every signal whose usual effect ends the program or stops it and that can
+// be caught: SIGKILL and SIGSTOP cannot. SIGPIPE and SIGXFSZ are ignored
+// from the start.
+constexpr int ending_signals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGSEGV,
+    SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGSYS,  SIGVTALRM, SIGPROF,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+};
+constexpr int stopping_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+// The real-time signals, where there are any, end the program too.
+#ifdef SIGRTMIN
+int first_realtime_signal() { return SIGRTMIN; }
+int last_realtime_signal() { return SIGRTMAX; }
+#else
+int first_realtime_signal() { return 1; }
+int last_realtime_signal() { return 0; }
+#endif
+
+constexpr std::size_t most_pause_signals = std::size(ending_signals) + std::size(stopping_signals) + 1 + 64;
+int pause_signals[most_pause_signals];  // the above, and SIGCONT
+std::size_t pause_signal_count = 0;
+sigset_t pause_signal_set;
+struct sigaction actions_before_pause[most_pause_signals];
+bool caught_at_pause[most_pause_signals];
 sigset_t mask_before_pause;
 
-void block_pause_signals() {
-    sigset_t all;
-    sigemptyset(&all);
-    for (int signal_number : pause_signals) sigaddset(&all, signal_number);
-    sigprocmask(SIG_BLOCK, &all, &mask_before_pause);
+termios terminal_before_pause;
+termios terminal_during_pause;
+
+// The prompt, and where it went. After a stop it is shown again, from the
+// start of its line.
+constexpr char prompt_again[] = "\rPress any key to continue . . . ";
+constexpr std::string_view prompt{prompt_again + 1, sizeof prompt_again - 2};
+volatile std::sig_atomic_t prompt_descriptor = STDOUT_FILENO;
+volatile std::sig_atomic_t prompt_at_terminal = 0;
+volatile std::sig_atomic_t waiting_for_key = 0;
+volatile std::sig_atomic_t stopped_during_pause = 0;
+
+void list_pause_signals() {
+    if (pause_signal_count > 0) return;
+    sigemptyset(&pause_signal_set);
+    const auto add = [](int signal_number) {
+        if (pause_signal_count == most_pause_signals || sigismember(&pause_signal_set, signal_number) != 0) return;
+        sigaddset(&pause_signal_set, signal_number);
+        pause_signals[pause_signal_count++] = signal_number;
+    };
+    for (int signal_number : ending_signals) add(signal_number);
+    for (int signal_number : stopping_signals) add(signal_number);
+    add(SIGCONT);
+    for (int signal_number = first_realtime_signal(); signal_number <= last_realtime_signal(); ++signal_number)
+        add(signal_number);
 }
+
+bool is_stopping_signal(int signal_number) {
+    for (int stopping : stopping_signals)
+        if (signal_number == stopping) return true;
+    return false;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+    if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag || a.c_lflag != b.c_lflag)
+        return false;
+    for (std::size_t i = 0; i < NCCS; ++i)
+        if (a.c_cc[i] != b.c_cc[i]) return false;
+    return true;
+}
+
+void block_pause_signals() { sigprocmask(SIG_BLOCK, &pause_signal_set, &mask_before_pause); }
 
 void unblock_pause_signals() { sigprocmask(SIG_SETMASK, &mask_before_pause, nullptr); }
 
-// Runs with every pause signal blocked but its own.
+// The terminal is the program's unless another process group has it in the
+// foreground (after Ctrl-Z and `bg`, say): the settings of whoever has it
+// then are left alone.
+bool terminal_is_ours() {
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground <= 0 || foreground == getpgrp();
+}
+
+// The signal's usual effect: the program ends here, or stops until it is
+// continued, and then goes on.
+void take_usual_effect(int signal_number) {
+    struct sigaction usual {};
+    usual.sa_handler = SIG_DFL;
+    sigemptyset(&usual.sa_mask);
+    struct sigaction ours {};
+    sigaction(signal_number, &usual, &ours);
+    raise(signal_number);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    sigprocmask(SIG_BLOCK, &just_this, nullptr);
+    sigaction(signal_number, &ours, nullptr);
+}
+
+// On continuing, in the foreground: whoever had the terminal meanwhile may
+// have changed its settings, and written on the screen below the prompt.
+// The pause takes up its settings, and when it had given them back for a
+// stop or finds them changed, shows its prompt again.
+void take_up_pause_again() {
+    if (!terminal_is_ours()) return;
+    termios now{};
+    const bool changed = tcgetattr(STDIN_FILENO, &now) != 0 || !same_settings(now, terminal_during_pause);
+    tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause);
+    if (waiting_for_key && (changed || stopped_during_pause)) {
+        const char* text = prompt_at_terminal ? prompt_again : prompt.data();
+        const std::size_t size = prompt_at_terminal ? sizeof prompt_again - 1 : prompt.size();
+        if (write(prompt_descriptor, text, size) < 0) {
+            // The wait goes on; a lost prompt shows in the next write.
+        }
+    }
+    stopped_during_pause = 0;
+}
+
+// Runs with every pause signal blocked.
 void on_signal_during_pause(int signal_number) {
     const int saved_errno = errno;
-    if (signal_number != SIGCONT) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_pause);
-        // The signal's usual effect: the program ends, or stops until it is
-        // continued, and then goes on with the pause.
-        struct sigaction usual {};
-        usual.sa_handler = SIG_DFL;
-        sigemptyset(&usual.sa_mask);
-        struct sigaction ours {};
-        sigaction(signal_number, &usual, &ours);
-        raise(signal_number);
-        sigset_t just_this;
-        sigemptyset(&just_this);
-        sigaddset(&just_this, signal_number);
-        sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-        sigprocmask(SIG_BLOCK, &just_this, nullptr);
-        sigaction(signal_number, &ours, nullptr);
+    if (signal_number == SIGCONT) {
+        take_up_pause_again();
+    } else {
+        if (terminal_is_ours()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_pause);
+        if (is_stopping_signal(signal_number)) stopped_during_pause = 1;
+        take_usual_effect(signal_number);
+        // Continued, or the signal had no effect (a stop of a process group
+        // that no shell looks after).
+        if (terminal_is_ours()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause);
     }
-    // Whoever had the terminal meanwhile may have changed its settings.
-    tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause);
     errno = saved_errno;
 }
 
-// A signal that was ignored when the program started stays ignored.
+// A signal that was ignored when the program started stays ignored, and
+// one that has a handler of someone else's (a sanitizer's) keeps it.
 void catch_pause_signals() {
     struct sigaction ours {};
     ours.sa_handler = on_signal_during_pause;
-    sigemptyset(&ours.sa_mask);
-    for (int signal_number : pause_signals) sigaddset(&ours.sa_mask, signal_number);
-    for (std::size_t i = 0; i < std::size(pause_signals); ++i) {
+    ours.sa_mask = pause_signal_set;
+    for (std::size_t i = 0; i < pause_signal_count; ++i) {
         sigaction(pause_signals[i], nullptr, &actions_before_pause[i]);
-        if (actions_before_pause[i].sa_handler != SIG_IGN) sigaction(pause_signals[i], &ours, nullptr);
+        caught_at_pause[i] = (actions_before_pause[i].sa_flags & SA_SIGINFO) == 0 &&
+                             actions_before_pause[i].sa_handler == SIG_DFL;
+        if (caught_at_pause[i]) sigaction(pause_signals[i], &ours, nullptr);
     }
 }
 
 void release_pause_signals() {
-    for (std::size_t i = 0; i < std::size(pause_signals); ++i)
-        sigaction(pause_signals[i], &actions_before_pause[i], nullptr);
+    for (std::size_t i = 0; i < pause_signal_count; ++i)
+        if (caught_at_pause[i]) sigaction(pause_signals[i], &actions_before_pause[i], nullptr);
+}
+
+void give_back_terminal() {
+    block_pause_signals();
+    waiting_for_key = 0;
+    if (terminal_is_ours()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_pause);
+    release_pause_signals();
+    unblock_pause_signals();
 }
 
 bool take_over_terminal() {
+    // A pause reached in the background is stopped by the terminal until it
+    // is in the foreground: only then are the settings there the user's.
+    while (tcdrain(STDIN_FILENO) != 0 && errno == EINTR) {
+    }
     if (tcgetattr(STDIN_FILENO, &terminal_before_pause) != 0) return false;
     terminal_during_pause = terminal_before_pause;
     terminal_during_pause.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     terminal_during_pause.c_cc[VMIN] = 1;
     terminal_during_pause.c_cc[VTIME] = 0;
+    list_pause_signals();
+    stopped_during_pause = 0;
     block_pause_signals();
     catch_pause_signals();
-    const bool taken = tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause) == 0;
-    if (!taken) release_pause_signals();
     unblock_pause_signals();
+    // Sent to the background meanwhile, the program stops here, and takes
+    // the terminal once it is in the foreground again.
+    bool taken;
+    while (!(taken = tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause) == 0) && errno == EINTR) {
+    }
+    if (!taken) give_back_terminal();
     return taken;
 }
 
-void give_back_terminal() {
-    block_pause_signals();
-    tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_pause);
-    release_pause_signals();
-    unblock_pause_signals();
-}
-
 // Bytes typed before the pause began are answers to the next questions.
+// Without line editing, the terminal now hands over a line typed only in
+// part as well; the key that ends the pause is what finishes that line in
+// the user's eyes, so the answers kept end where the pause began and are
+// never glued to what is typed after it.
 void keep_typed_ahead() {
     Input& answers = standard_input();
     char bytes[4096];
     std::size_t room;
-    while ((room = room_for_typed_ahead(answers)) > 0 && wait_until_ready(STDIN_FILENO, POLLIN, 0)) {
-        const long n = read_waiting(STDIN_FILENO, bytes, room < sizeof bytes ? room : sizeof bytes);
-        if (n <= 0) return;
+    // One byte of room stays for that end.
+    while ((room = room_for_typed_ahead(answers)) > 1 && wait_until_ready(STDIN_FILENO, POLLIN, 0)) {
+        const long n = read_waiting(STDIN_FILENO, bytes, room - 1 < sizeof bytes ? room - 1 : sizeof bytes);
+        if (n <= 0) break;
         add_typed_ahead(answers, bytes, static_cast<std::size_t>(n));
     }
+    if (answers.end > answers.next && !is_white_space(answers.held[answers.end - 1]))
+        add_typed_ahead(answers, "\n", 1);
 }
 
 // One key press arrives as a burst of bytes: a key, an escape sequence, a
@@ -189,6 +337,25 @@ void take_key_press() {
     if (read_waiting(STDIN_FILENO, bytes, sizeof bytes) <= 0) return;
     while (wait_until_ready(STDIN_FILENO, POLLIN, 50) &&
            read_waiting(STDIN_FILENO, bytes, sizeof bytes) > 0) {
+    }
+}
+
+// With standard output a pipe to a reader that shows it on the terminal
+// (`composite | cat`, `| tee log`), the prompt, written to the terminal
+// directly, could come before the result still in the pipe. So the pause
+// lets the pipe empty first (where the system tells how much is in it),
+// but waits at most half a second for a reader that does not read.
+void let_output_reach_its_reader() {
+    struct stat output {};
+    if (fstat(STDOUT_FILENO, &output) != 0 || !S_ISFIFO(output.st_mode)) return;
+    const long long end_ms = milliseconds_now() + 500;
+    for (;;) {
+        int unread = 0;
+        if (ioctl(STDOUT_FILENO, FIONREAD, &unread) != 0 || unread <= 0) return;
+        pollfd watched{STDOUT_FILENO, POLLOUT, 0};
+        const bool reader_gone = poll(&watched, 1, 0) > 0 && (watched.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+        if (reader_gone || milliseconds_now() >= end_ms) return;
+        poll(nullptr, 0, 1);
     }
 }
 
@@ -218,12 +385,18 @@ void pause_point() {
     static const bool at_terminal = isatty(STDIN_FILENO);
     if (!at_terminal) return;
     send_output();
-    if (!take_over_terminal()) return;
-    keep_typed_ahead();
     const int terminal = open_prompt_terminal();
-    show_prompt(terminal, "Press any key to continue . . . ");
-    take_key_press();
-    show_prompt(terminal, "\n");
+    if (terminal >= 0) let_output_reach_its_reader();
+    if (take_over_terminal()) {
+        keep_typed_ahead();
+        prompt_descriptor = terminal >= 0 ? terminal : STDOUT_FILENO;
+        prompt_at_terminal = terminal >= 0 ? 1 : 0;
+        waiting_for_key = 1;
+        show_prompt(terminal, prompt);
+        take_key_press();
+        waiting_for_key = 0;
+        show_prompt(terminal, "\n");
+        give_back_terminal();
+    }
     if (terminal >= 0) close(terminal);
-    give_back_terminal();
 }

@@ -224,6 +224,12 @@ TEST(WholeNumberRead, TakesSignAndDigitsOnly) {
         {"000000000000000000002147483647", true, 2147483647, ""},
         {"2147483648", false, 0, ""},
         {"-2147483649 4", false, 0, " 4"},
+        // The limit's digits followed by more: unreadable, every digit taken.
+        {"21474836480", false, 0, ""},
+        {"-21474836480", false, 0, ""},
+        {"-21474836481", false, 0, ""},
+        {"2147483648000000000000 5", false, 0, " 5"},
+        {"-2147483648000000000000x", false, 0, "x"},
         {"99999999999999999999999999x", false, 0, "x"},
         {".5", false, 0, ".5"},
         {"abc", false, 0, "abc"},

@@ -2,7 +2,10 @@
 // anywhere, random bytes, and a reader that stops listening.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -277,18 +280,25 @@ TEST(HostileSetting, NonBlockingInputIsWaitedFor) {
 }
 
 TEST(HostileSetting, OutputThatCannotBeWrittenEndsTheRun) {
+    char file[] = "/tmp/composite-output-XXXXXX";
+    const int made = mkstemp(file);
+    ASSERT_GE(made, 0);
+    close(made);
     const struct {
         const char* output;
         bool closed;
-    } rows[] = {{"/dev/full", false}, {"closed", true}};
+        bool no_file_size;
+    } rows[] = {{"/dev/full", false, false}, {"closed", true, false}, {file, false, true}};
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.output);
+        SCOPED_TRACE(row.no_file_size ? "a file, with a file-size limit of 0" : row.output);
         PipeSetup setup;
         if (row.closed) setup.output_closed = true;
         else setup.output_file = row.output;
+        setup.no_file_size = row.no_file_size;
         const Finished run = run_with_setup("240 S A1 B2 B3 C4 A1 60\n", setup);
         expect_clean_end(run, 2);
     }
+    std::remove(file);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,6 +74,12 @@ Finished run_piped(const std::vector<InputPart>& input, const PipeSetup& setup, 
             close(file);
         }
         if (setup.output_closed) close(STDOUT_FILENO);
+        if (setup.no_file_size) {
+            rlimit none{};
+            getrlimit(RLIMIT_FSIZE, &none);
+            none.rlim_cur = 0;
+            setrlimit(RLIMIT_FSIZE, &none);
+        }
         exec_program();
     }
     close(to_child[0]);
@@ -201,13 +208,29 @@ namespace {
 
 // In the child of forkpty: the session leader, with the terminal as its
 // controlling terminal and standard streams.
-[[noreturn]] void prepare_and_exec(const TerminalSetup& setup) {
+[[noreturn]] void prepare_and_exec(const TerminalSetup& setup, const int output_pipe[2]) {
+    // The signals that the tests send leave no core dumps behind.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     if (setup.output_file) {
         const int file = open(setup.output_file, O_WRONLY | O_CREAT | O_TRUNC, 0666);
         dup2(file, STDOUT_FILENO);
         close(file);
     }
+    if (setup.output_to_pipe) {
+        dup2(output_pipe[1], STDOUT_FILENO);
+        close(output_pipe[0]);
+        close(output_pipe[1]);
+    }
     if (setup.non_blocking_input) fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
+    if (setup.non_canonical_time >= 0) {
+        termios settings{};
+        tcgetattr(STDIN_FILENO, &settings);
+        settings.c_lflag &= static_cast<tcflag_t>(~ICANON);
+        settings.c_cc[VMIN] = 0;
+        settings.c_cc[VTIME] = static_cast<cc_t>(setup.non_canonical_time);
+        tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+    }
     for (int signal_number : setup.ignored_signals) signal(signal_number, SIG_IGN);
     if (setup.terminal_name_unusable) {
         // The program is opened while its folder can still be walked: the
@@ -239,10 +262,12 @@ namespace {
 }  // namespace
 
 bool start_at_terminal(TerminalRun& run, const TerminalSetup& setup) {
+    int output_pipe[2] = {-1, -1};
+    if (setup.output_to_pipe && pipe(output_pipe) != 0) return false;
     const pid_t pid = forkpty(&run.master, nullptr, nullptr, nullptr);
     if (pid < 0) return false;
     if (pid == 0) {
-        if (!setup.job_control && !setup.no_controlling_terminal) prepare_and_exec(setup);
+        if (!setup.job_control && !setup.no_controlling_terminal) prepare_and_exec(setup, output_pipe);
         // The leader stays in the session; signals meant for the program
         // must not end it first.
         for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTOU, SIGTTIN})
@@ -259,9 +284,17 @@ bool start_at_terminal(TerminalRun& run, const TerminalSetup& setup) {
                 tcsetpgrp(STDIN_FILENO, getpid());
                 signal(SIGTTOU, SIG_DFL);
             }
-            prepare_and_exec(setup);
+            prepare_and_exec(setup, output_pipe);
+        }
+        if (setup.output_to_pipe) {
+            close(output_pipe[0]);
+            close(output_pipe[1]);
         }
         pass_on_end(program);
+    }
+    if (setup.output_to_pipe) {
+        close(output_pipe[1]);
+        run.output = output_pipe[0];
     }
     run.pid = pid;
     run.program = pid;
@@ -288,12 +321,30 @@ bool start_at_terminal(TerminalRun& run, const TerminalSetup& setup) {
     return true;
 }
 
-bool is_stopped(const TerminalRun& run) {
+namespace {
+
+// The program's state as the kernel shows it: R running, S sleeping, T
+// stopped, and so on.
+char state_of(const TerminalRun& run) {
     std::ifstream stat("/proc/" + std::to_string(run.program) + "/stat");
     std::string line;
     std::getline(stat, line);
     const std::size_t after_name = line.rfind(')');
-    return after_name != std::string::npos && line.compare(after_name, 3, ") T") == 0;
+    return after_name != std::string::npos && after_name + 2 < line.size() ? line[after_name + 2] : '?';
+}
+
+}  // namespace
+
+bool is_stopped(const TerminalRun& run) { return state_of(run) == 'T'; }
+
+bool is_sleeping(const TerminalRun& run) { return state_of(run) == 'S'; }
+
+long times_slept(const TerminalRun& run) {
+    std::ifstream status("/proc/" + std::to_string(run.program) + "/status");
+    const std::string field = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
+    return -1;
 }
 
 void type_keys(TerminalRun& run, const std::string& keys) {

@@ -48,6 +48,7 @@ struct PipeSetup {
     std::chrono::milliseconds input_delay{0};  // the input is written this late
     const char* output_file = nullptr;        // standard output goes here...
     bool output_closed = false;               // ...or is closed
+    bool no_file_size = false;                // the file-size limit is 0 (`ulimit -f 0`)
 };
 Finished run_with_setup(const std::string& input, const PipeSetup& setup,
                         std::chrono::seconds limit = std::chrono::seconds(20));
@@ -56,6 +57,7 @@ Finished run_with_setup(const std::string& input, const PipeSetup& setup,
 // screen collects everything that the terminal shows.
 struct TerminalRun {
     int master = -1;
+    int output = -1;     // the reading end of standard output's pipe, if it has one
     pid_t pid = -1;      // the process to wait for
     pid_t program = -1;  // the program itself, to send signals to
     std::string screen;
@@ -63,8 +65,13 @@ struct TerminalRun {
 
 struct TerminalSetup {
     const char* output_file = nullptr;  // standard output to this file, not the terminal
+    bool output_to_pipe = false;        // ...or into a pipe: run.output reads it
     std::vector<int> ignored_signals;   // ignored when the program starts
     bool non_blocking_input = false;    // O_NONBLOCK on the terminal
+    // The terminal is set as by `stty -icanon min 0 time N`: no line
+    // editing, and a read returns after N tenths of a second, with nothing
+    // when nothing was typed (-1: the terminal as it was opened).
+    int non_canonical_time = -1;
     // The program runs in a process group of its own in the foreground,
     // under a parent in the same session, as a shell runs it: stop signals
     // then stop it. Its exit is passed on by that parent.
@@ -80,6 +87,10 @@ struct TerminalSetup {
 bool start_at_terminal(TerminalRun& run, const TerminalSetup& setup = {});
 // True when the program is stopped (by a stop signal).
 bool is_stopped(const TerminalRun& run);
+// True when the program sleeps: it waits, for input or for time to pass.
+bool is_sleeping(const TerminalRun& run);
+// How many times the program has gone to sleep so far.
+long times_slept(const TerminalRun& run);
 void type_keys(TerminalRun& run, const std::string& keys);
 // Waits until the screen, from `from` on, holds `text`; false on timeout.
 bool wait_for_text(TerminalRun& run, const std::string& text, std::size_t from = 0,

@@ -2,7 +2,10 @@
 // wait, the key press at each pause, and the terminal given back as it was.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,10 +14,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "process.hpp"
 
@@ -111,6 +116,34 @@ TEST(AtTerminal, ScoreTypedAheadSurvivesTheReportPauses) {
         end_pause_with(run, seen, "\r");
         const int status = wait_for_end(run);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}
+
+TEST(AtTerminal, AnswerHalfTypedWhenAPauseBeginsEndsThere) {
+    // The score typed ahead without Enter is finished, in the user's eyes,
+    // by the key that ends the first pause: it is the whole answer. What
+    // is typed after it, at the pause that follows the score, is key
+    // presses; the first ends that pause, the next the last one.
+    const struct {
+        const char* how;
+        const char* first;
+        const char* second;
+    } rows[] = {{"60 and Enter at once", "60\r", "\r"}, {"6, then 0", "6", "0"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        TerminalRun run;
+        if (!start_at_terminal(run)) GTEST_SKIP() << no_terminal;
+        answer_at(run, "JAMB SCORE: ", "240 S A1 B2 B3 C4 A1\r60");
+        std::size_t seen = 0;
+        for (int pause = 1; pause <= 3; ++pause) end_pause_with(run, seen, "\r");
+        ASSERT_TRUE(wait_for_text(run, "POST UTME SCORE: \r\n\r\n" + pause_text, seen))
+            << "screen:\n" << run.screen;
+        end_pause_with(run, seen, row.first);
+        ASSERT_TRUE(wait_for_text(run, "TOTAL COMPOSITE: 64\r\n\r\n" + pause_text, seen))
+            << "screen:\n" << run.screen;
+        end_pause_with(run, seen, row.second);
+        const int status = wait_for_end(run);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
 }
 
@@ -238,7 +271,7 @@ TEST(PauseSignals, SignalsIgnoredAtStartStayIgnored) {
         const char* key;  // typed at the terminal, or nothing: sent with kill
     } rows[] = {{"ctrl-c", SIGINT, "\x03"},  {"ctrl-backslash", SIGQUIT, "\x1c"},
                 {"ctrl-z", SIGTSTP, "\x1a"}, {"kill", SIGTERM, ""},
-                {"hang-up", SIGHUP, ""}};
+                {"hang-up", SIGHUP, ""},     {"kill -USR1", SIGUSR1, ""}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.how);
         TerminalRun run;
@@ -258,12 +291,47 @@ TEST(PauseSignals, SignalsIgnoredAtStartStayIgnored) {
     }
 }
 
+// The sanitizers handle SIGSEGV, SIGBUS and SIGFPE themselves; the program
+// leaves a signal that has a handler of its own as it is.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool under_sanitizers = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool under_sanitizers = true;
+#else
+constexpr bool under_sanitizers = false;
+#endif
+#else
+constexpr bool under_sanitizers = false;
+#endif
+
+TEST(PauseSignals, EverySignalThatEndsTheProgramGivesTheTerminalBackFirst) {
+    std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGSTKFLT,
+                                SIGTRAP, SIGSYS,  SIGABRT, SIGILL,    SIGIO,   SIGQUIT, SIGRTMIN, SIGRTMAX};
+    if (!under_sanitizers) signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGFPE});
+    for (const int signal_number : signals) {
+        SCOPED_TRACE(strsignal(signal_number));
+        TerminalRun run;
+        if (!start_at_terminal(run)) GTEST_SKIP() << no_terminal;
+        termios before;
+        reach_first_pause(run, before);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(stays_waiting(run));
+        kill(run.program, signal_number);
+        const int status = wait_for_end(run);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), signal_number);
+        EXPECT_TRUE(same_settings(before, settings_of(run))) << "the terminal was left in the pause's settings";
+    }
+}
+
 TEST(PauseSignals, StopAndContinueTakeUpThePauseAgain) {
     const struct {
         const char* how;
         const char* key;
         int signal;
-    } rows[] = {{"ctrl-z", "\x1a", 0}, {"kill -STOP", "", SIGSTOP}};
+    } rows[] = {{"ctrl-z", "\x1a", 0},          {"kill -TSTP", "", SIGTSTP}, {"kill -TTIN", "", SIGTTIN},
+                {"kill -TTOU", "", SIGTTOU}, {"kill -STOP", "", SIGSTOP}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.how);
         TerminalRun run;
@@ -272,10 +340,11 @@ TEST(PauseSignals, StopAndContinueTakeUpThePauseAgain) {
         if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
         termios before;
         reach_first_pause(run, before);
+        const std::size_t prompt_end = run.screen.find(pause_text) + pause_text.size();
         if (*row.key) type_keys(run, row.key);
         else kill(run.program, row.signal);
         ASSERT_TRUE(becomes_true([&] { return is_stopped(run); }));
-        if (*row.key) {
+        if (row.signal != SIGSTOP) {  // the one stop that cannot be seen coming
             EXPECT_TRUE(same_settings(before, settings_of(run))) << "stopped with the pause's settings";
         }
 
@@ -283,7 +352,8 @@ TEST(PauseSignals, StopAndContinueTakeUpThePauseAgain) {
         ASSERT_EQ(tcsetattr(run.master, TCSANOW, &before), 0);
         kill(run.program, SIGCONT);
         ASSERT_TRUE(becomes_true([&] { return in_pause_mode(run); })) << "the pause went on in line mode";
-        std::size_t seen = 0;
+        // The shell wrote below the prompt meanwhile: the pause shows it again.
+        std::size_t seen = prompt_end;
         end_pause_with(run, seen, "x");  // one key, no Enter, no echo
         finish_from_pause(run, seen, before, 2);
     }
@@ -301,6 +371,8 @@ TEST(PauseSignals, StopsAroundTheEndOfEachPauseLeaveTheTerminalAsItWas) {
     if (!started) GTEST_SKIP() << no_terminal;
     termios before;
     reach_first_pause(run, before, "240 S A1 B2 B3 C4 A1 60\r");
+    const std::string results_after_pause[] = {"O' LEVEL AVERAGE IS 16\r\n", "CURRENT COMPOSITE is 46%\r\n",
+                                               "POST UTME SCORE: \r\n\r\n", "TOTAL COMPOSITE: 64\r\n\r\n"};
     std::size_t seen = 0;
     for (int pause = 1; pause <= 5; ++pause) {
         ASSERT_TRUE(wait_for_text(run, pause_text, seen)) << "screen:\n" << run.screen;
@@ -320,13 +392,18 @@ TEST(PauseSignals, StopsAroundTheEndOfEachPauseLeaveTheTerminalAsItWas) {
         storming = false;
         storm.join();
         ASSERT_TRUE(ended) << "pause " << pause << "; screen:\n" << run.screen;
-        seen = at + pause_text.size();
         if (pause < 5) {
+            // The pause shows its prompt again after each stop while it
+            // waits: the next pause's prompt is the one after the next result.
+            const std::string& result = results_after_pause[pause - 1];
+            ASSERT_TRUE(keep_continuing_until(run, [&] { return wait_for_text(run, result, at, 20ms); }))
+                << "screen:\n" << run.screen;
+            seen = run.screen.find(result, at) + result.size();
             ASSERT_TRUE(keep_continuing_until(run, [&] { return wait_for_text(run, pause_text, seen, 20ms); }))
                 << "screen:\n" << run.screen;
         }
     }
-    ASSERT_TRUE(keep_continuing_until(run, [&] { return kill(run.program, 0) != 0; })) << "the program did not end";
+    ASSERT_TRUE(keep_continuing_until(run, [&] { return kill(run.program, 0) != 0; })) << "the program did not end; screen:\n" << run.screen;
     const int status = wait_for_end(run);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -391,6 +468,104 @@ TEST(UnusualInput, NonBlockingTerminalStillWaits) {
     termios before = settings_of(run);
     before.c_lflag |= ICANON | ECHO;
     finish_from_pause(run, seen, before, 3);
+}
+
+TEST(UnusualInput, TerminalWithoutLineEditingWaitsForKeys) {
+    // As after `stty -icanon min 0 time N`: a read that brings nothing means
+    // that nothing was typed yet, not that the input has ended.
+    for (const int tenths : {0, 1}) {
+        SCOPED_TRACE("time " + std::to_string(tenths));
+        TerminalRun run;
+        TerminalSetup setup;
+        setup.non_canonical_time = tenths;
+        if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
+        termios before;
+        reach_first_pause(run, before);
+        if (HasFatalFailure()) return;
+        std::size_t seen = 0;
+        finish_from_pause(run, seen, before, 3);
+    }
+}
+
+TEST(UnusualInput, EndOfInputAtATerminal) {
+    {
+        SCOPED_TRACE("ctrl-d on an empty line");
+        TerminalRun run;
+        if (!start_at_terminal(run)) GTEST_SKIP() << no_terminal;
+        answer_at(run, "JAMB SCORE: ", "\x04");
+        ASSERT_TRUE(wait_for_text(run, "JAMB SCORE: \r\nNo readable answer. The program ends here.\r\n"))
+            << "screen:\n" << run.screen;
+        const int status = wait_for_end(run);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    }
+    {
+        // With the hang-up signal ignored, the hang-up still ends the input
+        // of a terminal whose reads may bring nothing.
+        SCOPED_TRACE("hang-up, without line editing");
+        TerminalRun run;
+        TerminalSetup setup;
+        setup.non_canonical_time = 0;
+        setup.ignored_signals = {SIGHUP};
+        if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
+        answer_at(run, "JAMB SCORE: ", "240 S ");
+        ASSERT_TRUE(wait_for_text(run, "Commercial: ")) << "screen:\n" << run.screen;
+        ASSERT_TRUE(stays_waiting(run));
+        close(run.master);
+        run.master = -1;
+        const int status = wait_for_end(run);
+        EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+    }
+}
+
+// As with `composite | cat` at a terminal: standard output is a pipe, and
+// its reader shows what it reads on the terminal where the prompt goes.
+// Here the test is that reader, as slow as one can be: it copies what the
+// pipe holds only once the program sleeps, or has slept since the test saw
+// it there. Each prompt still comes after the result it follows.
+TEST(PausePrompt, ComesAfterTheResultStillInThePipe) {
+    TerminalRun run;
+    TerminalSetup setup;
+    setup.output_to_pipe = true;
+    if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
+    const int screen = open(ptsname(run.master), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(screen, 0);
+    long slept_when_seen = -1;  // how often the program had slept when the pipe was seen holding bytes
+    const auto copy_while_sleeping = [&] {
+        int unread = 0;
+        if (ioctl(run.output, FIONREAD, &unread) != 0 || unread <= 0) {
+            slept_when_seen = -1;
+            return;
+        }
+        const long slept = times_slept(run);
+        if (slept_when_seen < 0) slept_when_seen = slept;
+        if (!is_sleeping(run) && slept <= slept_when_seen) return;
+        slept_when_seen = -1;
+        std::string bytes(static_cast<std::size_t>(unread), '\0');
+        const ssize_t n = read(run.output, &bytes[0], bytes.size());
+        if (n > 0 && write(screen, bytes.data(), static_cast<std::size_t>(n)) != n) ADD_FAILURE() << "copy failed";
+    };
+    type_keys(run, "240 S A1 B2 B3 C4 A1 60\r");
+    std::size_t seen = 0;
+    for (const std::string result : {"JAMB AVERAGE IS 30\r\n", "O' LEVEL AVERAGE IS 16\r\n",
+                                     "CURRENT COMPOSITE is 46%\r\n", "POST UTME SCORE: \r\n\r\n",
+                                     "TOTAL COMPOSITE: 64\r\n\r\n"}) {
+        SCOPED_TRACE(result);
+        const std::string shown = result + pause_text;
+        ASSERT_TRUE(becomes_true(
+            [&] {
+                copy_while_sleeping();
+                return wait_for_text(run, shown, seen, 2ms);
+            },
+            10000ms))
+            << "screen:\n" << run.screen;
+        seen = run.screen.find(shown, seen) + shown.size();
+        ASSERT_TRUE(stays_waiting(run));
+        type_keys(run, "\r");
+    }
+    const int status = wait_for_end(run);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    close(screen);
+    close(run.output);
 }
 
 // Root in a container may have no other user to become.
