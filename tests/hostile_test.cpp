@@ -280,7 +280,7 @@ TEST(HostileSetting, NonBlockingInputIsWaitedFor) {
 }
 
 TEST(HostileSetting, OutputThatCannotBeWrittenEndsTheRun) {
-    char file[] = "/tmp/composite-output-XXXXXX";
+    char file[] = "/tmp/tallimark-output-XXXXXX";
     const int made = mkstemp(file);
     ASSERT_GE(made, 0);
     close(made);

@@ -517,7 +517,7 @@ TEST(UnusualInput, EndOfInputAtATerminal) {
     }
 }
 
-// As with `composite | cat` at a terminal: standard output is a pipe, and
+// As with `tallimark | cat` at a terminal: standard output is a pipe, and
 // its reader shows what it reads on the terminal where the prompt goes.
 // Here the test is that reader, as slow as one can be: it copies what the
 // pipe holds only once the program sleeps, or has slept since the test saw
