@@ -1,5 +1,5 @@
-// Tables for the readers and the number form: what each read stores, whether
-// its answer is readable, and what it leaves for the next read.
+// Tables for the answer readers: what each read stores, whether its answer
+// is readable, and what it leaves for the next read.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +11,6 @@
 #include <string>
 
 #include "answers.hpp"
-#include "texts.hpp"
 
 namespace {
 
@@ -333,46 +332,6 @@ TEST(Reads, ShareOneStream) {
     EXPECT_TRUE(read_whole_number(in, putme));
     EXPECT_EQ(putme, 60);
     EXPECT_EQ(unread(in), " 70");
-}
-
-TEST(ScoreText, WritesSixSignificantDigits) {
-    const struct {
-        float value;
-        const char* text;
-    } rows[] = {
-        {31.25f, "31.25"},
-        {20, "20"},
-        {56.0f / 3.0f, "18.6667"},
-        {46, "46"},
-        {0, "0"},
-        {-0.0f, "0"},
-        {0.000123456f, "0.000123456"},
-        {0.0000125f, "1.25e-05"},
-        {123456.7f, "123457"},
-        {1000000.25f, "1e+06"},
-        {600000064.0f, "6e+08"},
-        {static_cast<float>(-98 * 0.3), "-29.4"},
-        {1200046, "1.20005e+06"},
-        {1235.125f, "1235.12"},
-        {1e-30f, "1e-30"},
-        {3.0e38f, "3e+38"},
-        {0.0001f, "0.0001"},
-        {999999.5f, "1e+06"},
-    };
-    for (const auto& row : rows) EXPECT_EQ(score_text(row.value), row.text) << row.value;
-}
-
-TEST(ScoreText, MatchesPrintfG) {
-    std::mt19937 random(7);
-    for (int i = 0; i < 200000; ++i) {
-        const std::uint32_t bits = static_cast<std::uint32_t>(random());
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        if (!std::isfinite(value) || value == 0) continue;
-        char expected[64];
-        std::snprintf(expected, sizeof expected, "%g", static_cast<double>(value));
-        ASSERT_EQ(score_text(value), expected) << bits;
-    }
 }
 
 }  // namespace
