@@ -43,17 +43,6 @@ void expect_clean_end(const Finished& run, int status) {
 }
 
 // Sizes of the huge inputs: a tenth under the sanitizers, which are slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool under_sanitizers = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool under_sanitizers = true;
-#else
-constexpr bool under_sanitizers = false;
-#endif
-#else
-constexpr bool under_sanitizers = false;
-#endif
 constexpr std::size_t size_divisor = under_sanitizers ? 10 : 1;
 constexpr std::size_t mebibyte = std::size_t{1} << 20;
 

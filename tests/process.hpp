@@ -10,6 +10,19 @@
 #include <string>
 #include <vector>
 
+// Whether these tests and the program are built with AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool under_sanitizers = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool under_sanitizers = true;
+#else
+constexpr bool under_sanitizers = false;
+#endif
+#else
+constexpr bool under_sanitizers = false;
+#endif
+
 struct Finished {
     std::string output;  // everything written to standard output
     std::string errors;  // everything written to standard error

@@ -291,20 +291,10 @@ TEST(PauseSignals, SignalsIgnoredAtStartStayIgnored) {
     }
 }
 
-// The sanitizers handle SIGSEGV, SIGBUS and SIGFPE themselves; the program
-// leaves a signal that has a handler of its own as it is.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool under_sanitizers = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool under_sanitizers = true;
-#else
-constexpr bool under_sanitizers = false;
-#endif
-#else
-constexpr bool under_sanitizers = false;
-#endif
 
+// The sanitizers handle SIGSEGV, SIGBUS and SIGFPE themselves (see
+// under_sanitizers); the program leaves a signal that has a handler of its
+// own as it is.
 TEST(PauseSignals, EverySignalThatEndsTheProgramGivesTheTerminalBackFirst) {
     std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGSTKFLT,
                                 SIGTRAP, SIGSYS,  SIGABRT, SIGILL,    SIGIO,   SIGQUIT, SIGRTMIN, SIGRTMAX};
