@@ -182,6 +182,11 @@ Input text_input(std::string text, std::size_t piece) {
     return in;
 }
 
+void end_typed_ahead(Input& in) {
+    if (in.end > in.next && !is_space(static_cast<unsigned char>(in.held[in.end - 1])))
+        add_typed_ahead(in, "\n", 1);
+}
+
 std::string unread(const Input& in) {
     return std::string(in.held + in.next, in.held + in.end) + in.text.substr(in.text_next);
 }

@@ -30,6 +30,9 @@ std::string unread(const Input& in);  // everything that no read has taken yet
 // join the stream after the bytes already received.
 std::size_t room_for_typed_ahead(const Input& in);
 void add_typed_ahead(Input& in, const char* bytes, std::size_t count);
+// Ends an answer that was typed only in part where it stands, so that
+// nothing received later is glued to it (a line end, where there is room).
+void end_typed_ahead(Input& in);
 
 // A token answer as far as a grade code can match it: its first bytes, and
 // whether more followed.

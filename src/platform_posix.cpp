@@ -114,8 +114,6 @@ bool write_output(const char* text, std::size_t size) {
 // program, and a stop (they are set again on continuing).
 namespace {
 
-bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // Every signal whose usual effect ends the program or stops it and that can
 // be caught: SIGKILL and SIGSTOP cannot. SIGPIPE and SIGXFSZ are ignored
 // from the start.
@@ -325,8 +323,7 @@ void keep_typed_ahead() {
         if (n <= 0) break;
         add_typed_ahead(answers, bytes, static_cast<std::size_t>(n));
     }
-    if (answers.end > answers.next && !is_white_space(answers.held[answers.end - 1]))
-        add_typed_ahead(answers, "\n", 1);
+    end_typed_ahead(answers);
 }
 
 // One key press arrives as a burst of bytes: a key, an escape sequence, a
@@ -341,7 +338,7 @@ void take_key_press() {
 }
 
 // With standard output a pipe to a reader that shows it on the terminal
-// (`composite | cat`, `| tee log`), the prompt, written to the terminal
+// (`tallimark | cat`, `| tee log`), the prompt, written to the terminal
 // directly, could come before the result still in the pipe. So the pause
 // lets the pipe empty first (where the system tells how much is in it),
 // but waits at most half a second for a reader that does not read.
