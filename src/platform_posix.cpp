@@ -72,6 +72,42 @@ bool more_may_come(int fd) {
     return (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
+// Whether the program may use the terminal of standard input: its process
+// group is the terminal's foreground group, or the terminal has no
+// foreground group that concerns the program (it is not the program's
+// controlling terminal, or it has hung up).
+bool in_foreground() {
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground <= 0 || foreground == getpgrp();
+}
+
+// Whether `signal_number` stops the program when it comes: its action is
+// the default one and it is not blocked.
+bool stops_the_program(int signal_number) {
+    struct sigaction action {};
+    sigset_t blocked;
+    return sigaction(signal_number, nullptr, &action) == 0 && (action.sa_flags & SA_SIGINFO) == 0 &&
+           action.sa_handler == SIG_DFL && sigprocmask(SIG_BLOCK, nullptr, &blocked) == 0 &&
+           sigismember(&blocked, signal_number) == 0;
+}
+
+// Returns once the program is in the foreground. A program in the
+// background that reads its terminal or sets it is stopped by the terminal,
+// with SIGTTIN or SIGTTOU, until the shell brings it back; but where
+// whoever started the program left that signal ignored or blocked, the
+// terminal lets a change of its settings through (the shell's terminal
+// would change under it) and fails a read instead. So the program stops
+// itself here, as the terminal stops a job, with whichever of the two still
+// stops it; failing both it looks again every 50 ms, as it does when a stop
+// had no effect (the job of a shell that has gone) or `bg` continued it.
+void wait_until_in_foreground() {
+    while (!in_foreground()) {
+        if (stops_the_program(SIGTTOU)) kill(0, SIGTTOU);  // its whole process group
+        else if (stops_the_program(SIGTTIN)) kill(0, SIGTTIN);
+        if (!in_foreground()) poll(nullptr, 0, 50);
+    }
+}
+
 bool write_waiting(int fd, const char* text, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, text, size);
@@ -100,6 +136,13 @@ void set_up_platform() {
 long read_input(char* to, std::size_t room) {
     for (;;) {
         const long n = read_waiting(STDIN_FILENO, to, room);
+        // In the background with SIGTTIN ignored or blocked, the terminal
+        // fails the read rather than stop the program: the answers have not
+        // ended, they are to come once the program is in the foreground.
+        if (n < 0 && errno == EIO && !in_foreground()) {
+            wait_until_in_foreground();
+            continue;
+        }
         if (n != 0 || !more_may_come(STDIN_FILENO)) return n > 0 ? n : 0;
     }
 }
@@ -109,9 +152,11 @@ bool write_output(const char* text, std::size_t size) {
 }
 
 // The pause. While it waits, the terminal reads without its line editing and
-// without echo; signals keep working. The terminal's own settings are given
-// back on every way out: the end of the pause, a signal that ends the
-// program, and a stop (they are set again on continuing).
+// without echo; signals keep working. The pause sets the terminal only while
+// the program is in the foreground: in the background the terminal and its
+// settings are the shell's. The terminal's own settings are given back on
+// every way out: the end of the pause, a signal that ends the program, and
+// a stop (they are set again on continuing in the foreground).
 namespace {
 
 // Every signal whose usual effect ends the program or stops it and that can
@@ -157,8 +202,8 @@ termios terminal_during_pause;
 
 // The prompt, and where it went. After a stop it is shown again, from the
 // start of its line.
-constexpr char prompt_again[] = "\rPress any key to continue . . . ";
-constexpr std::string_view prompt{prompt_again + 1, sizeof prompt_again - 2};
+constexpr std::string_view prompt_again = "\rPress any key to continue . . . ";
+constexpr std::string_view prompt = prompt_again.substr(1);
 volatile std::sig_atomic_t prompt_descriptor = STDOUT_FILENO;
 volatile std::sig_atomic_t prompt_at_terminal = 0;
 volatile std::sig_atomic_t waiting_for_key = 0;
@@ -197,14 +242,6 @@ void block_pause_signals() { sigprocmask(SIG_BLOCK, &pause_signal_set, &mask_bef
 
 void unblock_pause_signals() { sigprocmask(SIG_SETMASK, &mask_before_pause, nullptr); }
 
-// The terminal is the program's unless another process group has it in the
-// foreground (after Ctrl-Z and `bg`, say): the settings of whoever has it
-// then are left alone.
-bool terminal_is_ours() {
-    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
-    return foreground <= 0 || foreground == getpgrp();
-}
-
 // The signal's usual effect: the program ends here, or stops until it is
 // continued, and then goes on.
 void take_usual_effect(int signal_number) {
@@ -227,14 +264,13 @@ void take_usual_effect(int signal_number) {
 // The pause takes up its settings, and when it had given them back for a
 // stop or finds them changed, shows its prompt again.
 void take_up_pause_again() {
-    if (!terminal_is_ours()) return;
+    if (!in_foreground()) return;
     termios now{};
     const bool changed = tcgetattr(STDIN_FILENO, &now) != 0 || !same_settings(now, terminal_during_pause);
     tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause);
     if (waiting_for_key && (changed || stopped_during_pause)) {
-        const char* text = prompt_at_terminal ? prompt_again : prompt.data();
-        const std::size_t size = prompt_at_terminal ? sizeof prompt_again - 1 : prompt.size();
-        if (write(prompt_descriptor, text, size) < 0) {
+        const std::string_view text = prompt_at_terminal ? prompt_again : prompt;
+        if (write(prompt_descriptor, text.data(), text.size()) < 0) {
             // The wait goes on; a lost prompt shows in the next write.
         }
     }
@@ -247,12 +283,12 @@ void on_signal_during_pause(int signal_number) {
     if (signal_number == SIGCONT) {
         take_up_pause_again();
     } else {
-        if (terminal_is_ours()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_pause);
+        if (in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_pause);
         if (is_stopping_signal(signal_number)) stopped_during_pause = 1;
         take_usual_effect(signal_number);
         // Continued, or the signal had no effect (a stop of a process group
         // that no shell looks after).
-        if (terminal_is_ours()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause);
+        if (in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause);
     }
     errno = saved_errno;
 }
@@ -279,31 +315,37 @@ void release_pause_signals() {
 void give_back_terminal() {
     block_pause_signals();
     waiting_for_key = 0;
-    if (terminal_is_ours()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_pause);
+    if (in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_before_pause);
     release_pause_signals();
     unblock_pause_signals();
 }
 
+// Waits until the program is in the foreground: only then are the settings
+// found at the terminal the user's, to be given back. With the pause's
+// signals blocked, no stop comes between the look at the foreground and
+// the change of settings.
 bool take_over_terminal() {
-    // A pause reached in the background is stopped by the terminal until it
-    // is in the foreground: only then are the settings there the user's.
-    while (tcdrain(STDIN_FILENO) != 0 && errno == EINTR) {
+    list_pause_signals();
+    for (;;) {
+        wait_until_in_foreground();
+        block_pause_signals();
+        if (in_foreground()) break;
+        unblock_pause_signals();
     }
-    if (tcgetattr(STDIN_FILENO, &terminal_before_pause) != 0) return false;
+    if (tcgetattr(STDIN_FILENO, &terminal_before_pause) != 0) {
+        unblock_pause_signals();
+        return false;
+    }
     terminal_during_pause = terminal_before_pause;
     terminal_during_pause.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     terminal_during_pause.c_cc[VMIN] = 1;
     terminal_during_pause.c_cc[VTIME] = 0;
-    list_pause_signals();
     stopped_during_pause = 0;
-    block_pause_signals();
     catch_pause_signals();
-    unblock_pause_signals();
-    // Sent to the background meanwhile, the program stops here, and takes
-    // the terminal once it is in the foreground again.
     bool taken;
     while (!(taken = tcsetattr(STDIN_FILENO, TCSANOW, &terminal_during_pause) == 0) && errno == EINTR) {
     }
+    unblock_pause_signals();
     if (!taken) give_back_terminal();
     return taken;
 }
@@ -328,13 +370,18 @@ void keep_typed_ahead() {
 
 // One key press arrives as a burst of bytes: a key, an escape sequence, a
 // character of several bytes, a paste. The whole burst ends the pause and
-// is discarded, so that no part of it is taken for an answer.
-void take_key_press() {
+// is discarded, so that no part of it is taken for an answer. False when
+// no key came because the program is in the background, where the terminal
+// fails the read (SIGTTIN ignored or blocked) rather than stop it.
+bool take_key_press() {
     char bytes[256];
-    if (read_waiting(STDIN_FILENO, bytes, sizeof bytes) <= 0) return;
+    const long n = read_waiting(STDIN_FILENO, bytes, sizeof bytes);
+    if (n < 0 && errno == EIO && !in_foreground()) return false;
+    if (n <= 0) return true;  // the input has ended: nothing to wait for
     while (wait_until_ready(STDIN_FILENO, POLLIN, 50) &&
            read_waiting(STDIN_FILENO, bytes, sizeof bytes) > 0) {
     }
+    return true;
 }
 
 // With standard output a pipe to a reader that shows it on the terminal
@@ -390,10 +437,21 @@ void pause_point() {
         prompt_at_terminal = terminal >= 0 ? 1 : 0;
         waiting_for_key = 1;
         show_prompt(terminal, prompt);
-        take_key_press();
-        waiting_for_key = 0;
-        show_prompt(terminal, "\n");
-        give_back_terminal();
+        bool held = true;
+        while (held && !take_key_press()) {
+            // Sent to the background: the pause gives the terminal back and
+            // waits for the foreground as it does before it begins, then
+            // shows its prompt again.
+            give_back_terminal();
+            held = take_over_terminal();
+            waiting_for_key = held ? 1 : 0;
+            if (held) show_prompt(terminal, terminal >= 0 ? prompt_again : prompt);
+        }
+        if (held) {
+            waiting_for_key = 0;
+            show_prompt(terminal, "\n");
+            give_back_terminal();
+        }
     }
     if (terminal >= 0) close(terminal);
 }
