@@ -15,7 +15,6 @@
 #include <iterator>
 #include <string_view>
 
-#include "answers.hpp"
 #include "platform.hpp"
 #include "texts.hpp"
 
@@ -350,22 +349,19 @@ bool take_over_terminal() {
     return taken;
 }
 
-// Bytes typed before the pause began are answers to the next questions.
-// Without line editing, the terminal now hands over a line typed only in
-// part as well; the key that ends the pause is what finishes that line in
-// the user's eyes, so the answers kept end where the pause began and are
-// never glued to what is typed after it.
-void keep_typed_ahead() {
-    Input& answers = standard_input();
-    char bytes[4096];
-    std::size_t room;
-    // One byte of room stays for that end.
-    while ((room = room_for_typed_ahead(answers)) > 1 && wait_until_ready(STDIN_FILENO, POLLIN, 0)) {
-        const long n = read_waiting(STDIN_FILENO, bytes, room - 1 < sizeof bytes ? room - 1 : sizeof bytes);
+// Bytes typed before the pause began are answers to the next questions,
+// set aside before the key is read. Without line editing, the terminal now
+// hands over a line typed only in part as well; the key that ends the pause
+// is what finishes that line in the user's eyes (the caller ends it there).
+TypedAhead set_aside_typed_ahead(char* to, std::size_t room) {
+    TypedAhead typed;
+    typed.taken = true;
+    while (typed.size < room && wait_until_ready(STDIN_FILENO, POLLIN, 0)) {
+        const long n = read_waiting(STDIN_FILENO, to + typed.size, room - typed.size);
         if (n <= 0) break;
-        add_typed_ahead(answers, bytes, static_cast<std::size_t>(n));
+        typed.size += static_cast<std::size_t>(n);
     }
-    end_typed_ahead(answers);
+    return typed;
 }
 
 // One key press arrives as a burst of bytes: a key, an escape sequence, a
@@ -423,16 +419,17 @@ void show_prompt(int terminal, std::string_view text) {
 
 }  // namespace
 
-void pause_point() {
+TypedAhead pause_for_key_press(char* typed_ahead, std::size_t room) {
     // Without a terminal nothing waits here, and the text goes on with
     // whatever comes next.
     static const bool at_terminal = isatty(STDIN_FILENO);
-    if (!at_terminal) return;
+    if (!at_terminal) return {};
     send_output();
     const int terminal = open_prompt_terminal();
     if (terminal >= 0) let_output_reach_its_reader();
+    TypedAhead typed;
     if (take_over_terminal()) {
-        keep_typed_ahead();
+        typed = set_aside_typed_ahead(typed_ahead, room);
         prompt_descriptor = terminal >= 0 ? terminal : STDOUT_FILENO;
         prompt_at_terminal = terminal >= 0 ? 1 : 0;
         waiting_for_key = 1;
@@ -454,4 +451,5 @@ void pause_point() {
         }
     }
     if (terminal >= 0) close(terminal);
+    return typed;
 }
