@@ -182,26 +182,21 @@ Input text_input(std::string text, std::size_t piece) {
     return in;
 }
 
-void end_typed_ahead(Input& in) {
-    if (in.end > in.next && !is_space(static_cast<unsigned char>(in.held[in.end - 1])))
-        add_typed_ahead(in, "\n", 1);
-}
-
 std::string unread(const Input& in) {
     return std::string(in.held + in.next, in.held + in.end) + in.text.substr(in.text_next);
 }
 
-std::size_t room_for_typed_ahead(const Input& in) {
-    return in.ended ? 0 : sizeof in.held - (in.end - in.next);
-}
-
-void add_typed_ahead(Input& in, const char* bytes, std::size_t count) {
-    count = std::min(count, room_for_typed_ahead(in));
+void pause_point(Input& in) {
+    // The bytes not yet taken move to the front, and the room after them
+    // takes what was typed ahead; one byte of it stays for a line end.
     std::memmove(in.held, in.held + in.next, in.end - in.next);
     in.end -= in.next;
     in.next = 0;
-    std::memcpy(in.held + in.end, bytes, count);
-    in.end += count;
+    const std::size_t room = in.ended ? 0 : sizeof in.held - in.end;
+    const TypedAhead typed = pause_for_key_press(in.held + in.end, room > 0 ? room - 1 : 0);
+    in.end += typed.size;
+    const bool answer_in_part = in.end > 0 && !is_space(static_cast<unsigned char>(in.held[in.end - 1]));
+    if (typed.taken && answer_in_part && room > 0) in.held[in.end++] = '\n';
 }
 
 bool read_decimal(Input& in, float& value) {

@@ -26,13 +26,12 @@ Input& standard_input();
 Input text_input(std::string text, std::size_t piece = input_chunk_size);
 std::string unread(const Input& in);  // everything that no read has taken yet
 
-// Answers typed ahead at a terminal while the program was not reading: they
-// join the stream after the bytes already received.
-std::size_t room_for_typed_ahead(const Input& in);
-void add_typed_ahead(Input& in, const char* bytes, std::size_t count);
-// Ends an answer that was typed only in part where it stands, so that
-// nothing received later is glued to it (a line end, where there is room).
-void end_typed_ahead(Input& in);
+// A pause between results (the platform's). Answers typed ahead at a
+// terminal before it, which the platform took to wait for the key, join the
+// stream after the bytes already received; an answer typed only in part
+// ends where the pause began, so that nothing typed after the pause is
+// glued to it.
+void pause_point(Input& answers);
 
 // A token answer as far as a grade code can match it: its first bytes, and
 // whether more followed.

@@ -108,28 +108,28 @@ int main() {
     write_text("\n\nJAMB AVERAGE IS ");
     write_score(jamb_average);
     write_text("\n");
-    pause_point();
+    pause_point(answers);
     write_text("\n\nO' LEVEL AVERAGE IS ");
     write_score(olevel_average);
     write_text("\n");
-    pause_point();
+    pause_point(answers);
     const float current_composite = jamb_average + olevel_average;
     write_text("\n\n");
     write_text("CURRENT COMPOSITE is ");
     write_score(current_composite);
     write_text("%");
     write_text("\n");
-    pause_point();
+    pause_point(answers);
 
     const std::int32_t putme = ask_putme_score(answers);
     const float putme_average = static_cast<float>(putme * 0.3);
     const float total_composite = current_composite + putme_average;
     write_text("\n\n");
-    pause_point();
+    pause_point(answers);
     write_text("\n\nTOTAL COMPOSITE: ");
     write_score(total_composite);
     write_text("\n\n");
-    pause_point();
+    pause_point(answers);
     send_output();
     return run_complete;
 }

@@ -40,7 +40,8 @@ bool write_output(const char* text, std::size_t size) { return show_text(text, s
 
 // Answers typed ahead stay with the page, which hands them over after the
 // pause; the key that ends the pause is not one of them.
-void pause_point() {
+TypedAhead pause_for_key_press(char*, std::size_t) {
     send_output();
     wait_for_key();
+    return {};
 }

@@ -42,11 +42,13 @@ bool write_output(const char* text, std::size_t size) {
     return true;
 }
 
-void pause_point() {
+// Answers typed ahead stay in the console for the reads after the pause.
+TypedAhead pause_for_key_press(char*, std::size_t) {
     // Without a console nothing waits here, and the text goes on with
     // whatever comes next.
-    if (!_isatty(0)) return;
+    if (!_isatty(0)) return {};
     send_output();
     static_cast<void>(std::system("pause"));
     written_since_pause = false;
+    return {};
 }

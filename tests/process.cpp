@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -320,6 +321,58 @@ bool start_at_terminal(TerminalRun& run, const TerminalSetup& setup) {
     }
     return true;
 }
+
+const char* const shell_prompt = "shell$ ";
+
+namespace {
+
+// The file that runs as `name` from PATH; empty when there is none.
+std::string find_on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string file = folders.substr(start, end - start) + "/" + name;
+        if (end > start && access(file.c_str(), X_OK) == 0) return file;
+        start = end + 1;
+    }
+    return "";
+}
+
+}  // namespace
+
+bool start_shell_at_terminal(TerminalRun& run, const std::string& shell,
+                             const std::vector<std::string>& environment) {
+    const std::string file = find_on_path(shell);
+    if (file.empty()) return false;
+    // Wide enough that no command line typed in the tests wraps.
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 200;
+    const pid_t pid = forkpty(&run.master, nullptr, nullptr, &size);
+    if (pid < 0) return false;
+    if (pid == 0) {
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        // A terminal without cursor movement: the line editor of bash shows
+        // the keys typed as they are.
+        setenv("TERM", "dumb", 1);
+        setenv("PS1", shell_prompt, 1);
+        setenv("HISTFILE", "", 1);
+        setenv("INPUTRC", "/dev/null", 1);
+        setenv("TALLIMARK", TALLIMARK_PROGRAM, 1);
+        for (const char* startup_file : {"ENV", "BASH_ENV", "PROMPT_COMMAND"}) unsetenv(startup_file);
+        for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
+        if (shell == "bash") execl(file.c_str(), "bash", "--norc", "--noprofile", "-i", static_cast<char*>(nullptr));
+        else execl(file.c_str(), shell.c_str(), "-i", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    run.pid = pid;
+    run.program = -1;
+    return true;
+}
+
+pid_t foreground_job(const TerminalRun& run) { return tcgetpgrp(run.master); }
 
 namespace {
 

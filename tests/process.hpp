@@ -98,6 +98,20 @@ struct TerminalSetup {
 
 // False when no pseudo-terminal can be opened here.
 bool start_at_terminal(TerminalRun& run, const TerminalSetup& setup = {});
+
+// An interactive shell at a pseudo-terminal, as a user has one, in place of
+// the program: `shell` (dash, bash) found on PATH, with the prompt
+// `shell_prompt`, no start-up files and no history kept. The program's path
+// is $TALLIMARK there, and each of `environment` ("NAME=VALUE") is set too.
+// run.pid is the shell; run.program is left for the test to find (see
+// foreground_job). False when the shell is not installed or no
+// pseudo-terminal can be opened here.
+extern const char* const shell_prompt;
+bool start_shell_at_terminal(TerminalRun& run, const std::string& shell,
+                             const std::vector<std::string>& environment = {});
+// The process group in the terminal's foreground: a job of the shell's, or
+// the shell itself.
+pid_t foreground_job(const TerminalRun& run);
 // True when the program is stopped (by a stop signal).
 bool is_stopped(const TerminalRun& run);
 // True when the program sleeps: it waits, for input or for time to pass.

@@ -10,12 +10,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -50,10 +53,11 @@ void answer_at(TerminalRun& run, const std::string& prompt, const std::string& k
 
 // Waits for the next pause, checks that it waits, and ends it with `key`;
 // the key must not be echoed: the pause's line ends right after its text.
-void end_pause_with(TerminalRun& run, std::size_t& seen, const std::string& key) {
+void end_pause_with(TerminalRun& run, std::size_t& seen, const std::string& key,
+                    std::chrono::milliseconds quiet = std::chrono::milliseconds(300)) {
     ASSERT_TRUE(wait_for_text(run, pause_text, seen)) << "screen:\n" << run.screen;
     const std::size_t at = run.screen.find(pause_text, seen);
-    ASSERT_TRUE(stays_waiting(run)) << "did not wait at a pause";
+    ASSERT_TRUE(stays_waiting(run, quiet)) << "did not wait at a pause";
     type_keys(run, key);
     ASSERT_TRUE(wait_for_text(run, pause_text + "\r\n", at)) << "screen:\n" << run.screen;
     seen = at + pause_text.size();
@@ -613,5 +617,193 @@ TEST(PausePrompt, ShownWhereverItCanBe) {
     }
     std::remove(output_file);
 }
+
+}  // namespace
+
+// The program as a job of an interactive shell, as a user runs it: stopped
+// at a pause or a question, sent on with `bg`, brought back with `fg`. In
+// the background it never sets the terminal, which is the shell's then, and
+// never takes a failed read for the end of the answers; back in the
+// foreground it goes on where it stood. Also when its parent left SIGTTOU
+// or SIGTTIN ignored or blocked, so that the terminal cannot stop it in the
+// background (tests/start_with_signals.cpp starts it so).
+namespace {
+
+struct StartUp {
+    const char* how;
+    std::string options;           // for start_with_signals
+    std::vector<int> cannot_stop;  // the stop signals that then do not stop the program
+};
+
+const std::string ttou = std::to_string(SIGTTOU);
+const std::string ttin = std::to_string(SIGTTIN);
+const StartUp start_ups[] = {
+    {"as the shell starts it", "", {}},
+    {"SIGTTOU ignored", "--ignore " + ttou, {SIGTTOU}},
+    {"SIGTTOU blocked", "--block " + ttou, {SIGTTOU}},
+    {"SIGTTIN ignored", "--ignore " + ttin, {SIGTTIN}},
+    {"SIGTTIN blocked", "--block " + ttin, {SIGTTIN}},
+    {"SIGTTOU and SIGTTIN ignored", "--ignore " + ttou + " --ignore " + ttin, {SIGTTOU, SIGTTIN}},
+};
+
+// The rows of StopAndContinueTakeUpThePauseAgain.
+struct Stop {
+    const char* how;
+    const char* key;  // typed at the terminal, or nothing: sent with kill
+    int signal;
+};
+const Stop stops[] = {{"ctrl-z", "\x1a", SIGTSTP}, {"kill -TSTP", "", SIGTSTP}, {"kill -TTIN", "", SIGTTIN},
+                      {"kill -TTOU", "", SIGTTOU}, {"kill -STOP", "", SIGSTOP}};
+
+struct ShellJob {
+    std::string shell;
+    StartUp start_up;
+    Stop stop;
+};
+
+void PrintTo(const ShellJob& job, std::ostream* out) {
+    *out << job.shell << ", " << job.start_up.how << ", " << job.stop.how;
+}
+
+std::string job_name(const ::testing::TestParamInfo<ShellJob>& info) {
+    std::string name = info.param.shell + "_" + info.param.start_up.how + "_" + info.param.stop.how;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+// Every stop, under each shell and start-up, but a stop by a signal that
+// the start-up keeps from stopping the program.
+std::vector<ShellJob> shell_jobs() {
+    std::vector<ShellJob> jobs;
+    for (const char* shell : {"dash", "bash"})
+        for (const StartUp& start_up : start_ups)
+            for (const Stop& stop : stops)
+                if (std::find(start_up.cannot_stop.begin(), start_up.cannot_stop.end(), stop.signal) ==
+                    start_up.cannot_stop.end())
+                    jobs.push_back({shell, start_up, stop});
+    return jobs;
+}
+
+// Long enough to tell that the program waits once its prompt shows.
+constexpr auto quiet = 100ms;
+
+// What the shell reports of itself: the status of the last command and the
+// terminal's settings as its commands find them (`stty -g`).
+struct ShellState {
+    std::string status;
+    std::string settings;
+};
+
+ShellState ask_shell(TerminalRun& run) {
+    const std::size_t from = run.screen.size();
+    type_keys(run, "echo \"probe:$?:$(stty -g):end\"\r");
+    static const std::regex reply("probe:([0-9]+):([0-9a-f:]+):end");
+    std::smatch found;
+    std::string since;
+    const bool replied = becomes_true(
+        [&] {
+            wait_for_text(run, ":end", run.screen.size(), 20ms);  // reads what came meanwhile
+            since = run.screen.substr(from);
+            return std::regex_search(since, found, reply);
+        },
+        10000ms);
+    EXPECT_TRUE(replied) << "the shell did not answer; screen:\n" << run.screen;
+    if (!replied) return {};
+    const ShellState state{found[1], found[2]};
+    EXPECT_TRUE(wait_for_text(run, shell_prompt, from + static_cast<std::size_t>(found.position(0)))) << run.screen;
+    return state;
+}
+
+// Stops the job, sends it on with `bg`, and checks that in the background
+// it left the terminal to the shell: the settings the shell's commands find
+// are the shell's, and no pause prompt is drawn over the shell's. Then
+// `fg`, once the job has stopped again or waits; returns where the screen
+// stood then.
+std::size_t stop_and_send_to_background(TerminalRun& run, const ShellJob& job, const std::string& shell_settings) {
+    const std::size_t stopped_at = run.screen.size();
+    if (*job.stop.key) type_keys(run, job.stop.key);
+    else kill(run.program, job.stop.signal);
+    EXPECT_TRUE(becomes_true([&] { return is_stopped(run); })) << "not stopped";
+    EXPECT_TRUE(wait_for_text(run, shell_prompt, stopped_at)) << "screen:\n" << run.screen;
+    if (job.stop.signal == SIGSTOP && job.shell == "dash") {
+        // A stop that cannot be caught leaves the pause's settings behind,
+        // and dash, unlike bash, does not put its own back: the user does.
+        const std::size_t typed_at = run.screen.size();
+        type_keys(run, "stty " + shell_settings + "\r");
+        EXPECT_TRUE(wait_for_text(run, shell_prompt, typed_at)) << "screen:\n" << run.screen;
+    }
+    const std::size_t background_at = run.screen.size();
+    type_keys(run, "bg\r");
+    EXPECT_TRUE(wait_for_text(run, shell_prompt, background_at)) << "screen:\n" << run.screen;
+    if (!becomes_true([&] { return is_stopped(run); }, 1000ms)) std::this_thread::sleep_for(3 * quiet);
+    EXPECT_EQ(ask_shell(run).settings, shell_settings) << "the shell's terminal changed in the background";
+    EXPECT_TRUE(run.screen.find(pause_text, background_at) == std::string::npos)
+        << "a pause prompt drawn in the background; screen:\n" << run.screen;
+    EXPECT_NE(kill(run.program, 0), -1) << "the program ended in the background; screen:\n" << run.screen;
+    const std::size_t foreground_at = run.screen.size();
+    type_keys(run, "fg\r");
+    return foreground_at;
+}
+
+class UnderAShell : public ::testing::TestWithParam<ShellJob> {};
+
+TEST_P(UnderAShell, StoppedSentToTheBackgroundAndBroughtBack) {
+    const ShellJob& job = GetParam();
+    TerminalRun run;
+    if (!start_shell_at_terminal(run, job.shell, {"START_WITH_SIGNALS=" START_WITH_SIGNALS}))
+        GTEST_SKIP() << job.shell << " is not installed, or no pseudo-terminal can be opened here";
+    ASSERT_TRUE(wait_for_text(run, shell_prompt)) << "screen:\n" << run.screen;
+    const ShellState shell_at_start = ask_shell(run);
+    if (job.start_up.options.empty()) type_keys(run, "\"$TALLIMARK\"\r");
+    else type_keys(run, "\"$START_WITH_SIGNALS\" " + job.start_up.options + " \"$TALLIMARK\"\r");
+    ASSERT_TRUE(wait_for_text(run, "JAMB SCORE: ")) << "screen:\n" << run.screen;
+    ASSERT_TRUE(becomes_true([&] { return (run.program = foreground_job(run)) != run.pid; }));
+    type_keys(run, "240 S A1 B2 B3 C4 A1\r");
+    ASSERT_TRUE(wait_for_text(run, "JAMB AVERAGE IS 30\r\n" + pause_text)) << "screen:\n" << run.screen;
+    ASSERT_TRUE(stays_waiting(run, quiet));
+
+    // Stopped just after the key that ends a pause, about as the next pause
+    // begins.
+    const std::size_t first_pause_ended = run.screen.size();
+    type_keys(run, "\r");
+    std::this_thread::sleep_for(10ms);
+    std::size_t seen = stop_and_send_to_background(run, job, shell_at_start.settings);
+    if (HasFailure()) return;
+    ASSERT_TRUE(wait_for_text(run, "O' LEVEL AVERAGE IS 16\r\n", first_pause_ended)) << run.screen;
+    end_pause_with(run, seen, "\r", quiet);
+
+    // Stopped at a pause that waits for its key.
+    ASSERT_TRUE(wait_for_text(run, "CURRENT COMPOSITE is 46%\r\n" + pause_text, seen)) << run.screen;
+    ASSERT_TRUE(stays_waiting(run, quiet));
+    seen = stop_and_send_to_background(run, job, shell_at_start.settings);
+    if (HasFailure()) return;
+    end_pause_with(run, seen, "\r", quiet);
+
+    // Stopped at a question; back in the foreground, the answer shows as it
+    // is typed.
+    ASSERT_TRUE(wait_for_text(run, "POST UTME SCORE: ", seen)) << run.screen;
+    ASSERT_TRUE(stays_waiting(run, quiet));
+    seen = stop_and_send_to_background(run, job, shell_at_start.settings);
+    if (HasFailure()) return;
+    // The shell names the job it brings back on a line of its own.
+    ASSERT_TRUE(wait_for_text(run, "fg\r\n", seen)) << "screen:\n" << run.screen;
+    ASSERT_TRUE(wait_for_text(run, "\r\n", run.screen.find("fg\r\n", seen) + 4)) << run.screen;
+    ASSERT_TRUE(stays_waiting(run, quiet)) << "screen:\n" << run.screen;
+    type_keys(run, "60\r");
+    ASSERT_TRUE(wait_for_text(run, "60\r\n\r\n\r\n" + pause_text, seen)) << "screen:\n" << run.screen;
+    end_pause_with(run, seen, "\r", quiet);
+    ASSERT_TRUE(wait_for_text(run, "TOTAL COMPOSITE: 64\r\n\r\n", seen)) << "screen:\n" << run.screen;
+    end_pause_with(run, seen, "\r", quiet);
+    ASSERT_TRUE(wait_for_text(run, shell_prompt, seen)) << "screen:\n" << run.screen;
+
+    const ShellState shell_at_end = ask_shell(run);
+    EXPECT_EQ(shell_at_end.status, "0") << "screen:\n" << run.screen;
+    EXPECT_EQ(shell_at_end.settings, shell_at_start.settings) << "the run did not give the terminal back";
+    close(run.master);
+    wait_for_end(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(JobControl, UnderAShell, ::testing::ValuesIn(shell_jobs()), job_name);
 
 }  // namespace

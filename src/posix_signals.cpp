@@ -1,0 +1,117 @@
+#include "posix_signals.hpp"
+
+#include <cstddef>
+#include <iterator>
+
+namespace {
+
+// SIGKILL and SIGSTOP cannot be caught; SIGPIPE and SIGXFSZ are ignored
+// from the start (set_up_platform).
+constexpr int ending_signals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGSEGV,
+    SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGSYS,  SIGVTALRM, SIGPROF,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+};
+constexpr int stopping_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+// The real-time signals end the program too. Linux has some 30 of them,
+// FreeBSD 62, macOS none; the list has room for 64, and one more is left
+// out rather than written past its end.
+constexpr std::size_t most_realtime_signals = 64;
+constexpr std::size_t most_pause_signals =
+    std::size(ending_signals) + std::size(stopping_signals) + 1 /* SIGCONT */ + most_realtime_signals;
+
+// The pause signals, each once (some systems give one signal two names),
+// and what each one's action was before the pause caught it.
+struct PauseSignals {
+    int numbers[most_pause_signals];
+    std::size_t count = 0;
+    sigset_t set;
+    struct sigaction before[most_pause_signals];
+    bool caught[most_pause_signals];
+
+    PauseSignals() {
+        sigemptyset(&set);
+        for (int signal_number : ending_signals) add(signal_number);
+        for (int signal_number : stopping_signals) add(signal_number);
+        add(SIGCONT);
+#ifdef SIGRTMIN
+        for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) add(signal_number);
+#endif
+    }
+
+    void add(int signal_number) {
+        if (count == most_pause_signals || sigismember(&set, signal_number) != 0) return;
+        sigaddset(&set, signal_number);
+        numbers[count++] = signal_number;
+    }
+};
+
+// Listed on first use, outside any handler.
+PauseSignals& pause_signals() {
+    static PauseSignals signals;
+    return signals;
+}
+
+}  // namespace
+
+sigset_t block_pause_signals() {
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &pause_signals().set, &before);
+    return before;
+}
+
+void restore_signal_mask(const sigset_t& mask) { sigprocmask(SIG_SETMASK, &mask, nullptr); }
+
+void catch_pause_signals(void (*handler)(int)) {
+    PauseSignals& signals = pause_signals();
+    struct sigaction ours {};
+    ours.sa_handler = handler;
+    ours.sa_mask = signals.set;
+    for (std::size_t i = 0; i < signals.count; ++i) {
+        sigaction(signals.numbers[i], nullptr, &signals.before[i]);
+        signals.caught[i] = (signals.before[i].sa_flags & SA_SIGINFO) == 0 && signals.before[i].sa_handler == SIG_DFL;
+        if (signals.caught[i]) sigaction(signals.numbers[i], &ours, nullptr);
+    }
+}
+
+void release_pause_signals() {
+    PauseSignals& signals = pause_signals();
+    for (std::size_t i = 0; i < signals.count; ++i)
+        if (signals.caught[i]) sigaction(signals.numbers[i], &signals.before[i], nullptr);
+}
+
+bool is_stopping_signal(int signal_number) {
+    for (int stopping : stopping_signals)
+        if (signal_number == stopping) return true;
+    return false;
+}
+
+// With the default action set for a moment, the signal is raised again and
+// let through the handler's mask: it takes effect then, and no other
+// signal meanwhile. Afterwards the handler is back.
+void take_usual_effect(int signal_number) {
+    struct sigaction usual {};
+    usual.sa_handler = SIG_DFL;
+    sigemptyset(&usual.sa_mask);
+    struct sigaction ours {};
+    sigaction(signal_number, &usual, &ours);
+    raise(signal_number);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    sigprocmask(SIG_BLOCK, &just_this, nullptr);
+    sigaction(signal_number, &ours, nullptr);
+}
