@@ -6,7 +6,7 @@ import fs from "node:fs";
 import { createRequire } from "node:module";
 import { after, before, test } from "node:test";
 import {
-  exitStatus, finishRun, launchBrowser, openPage, paste, readTranscript, startServer, waitForProgram,
+  exitStatus, finishRun, launchBrowser, openPage, paste, programText, readTranscript, startServer, waitForProgram,
 } from "./browser.mjs";
 
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
@@ -93,6 +93,44 @@ test("ten megabytes of one answer, pasted at once, end as an unreadable JAMB sco
   assert.ok(shown <= 256 * 1024, `${shown} characters shown`);
   const heap = await heapInUse(page);
   assert.ok(heap < 16 * 1024 * 1024, `${heap} bytes of JavaScript heap in use`);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+// The scrollback's trimming once it reaches a pause prompt that a key has
+// ended: the prompt's line end is text of its own, after the prompt's.
+test("the scrollback trimmed past an ended pause prompt", { timeout: 120000 }, async () => {
+  const page = await openPage(browser, server.url);
+  await paste(page, "240 S A1 B2 B3 C4 A1\n");
+  for (let pause = 1; pause <= 3; ++pause) {
+    assert.equal(await waitForProgram(page), "key");
+    await page.keyboard.press("Space");
+  }
+  assert.equal(await waitForProgram(page), "answer");
+  for (let flood = 0; flood < 2; ++flood) {
+    await paste(page, " ".repeat(50000) + "1\n");
+    assert.equal(await waitForProgram(page), "answer");
+  }
+  await paste(page, "60\n");
+  await finishRun(page);
+  assert.equal(await exitStatus(page), 0);
+  const shown = await page.$eval('[role="log"]', (log) => log.textContent);
+  assert.ok(shown.length >= 64 * 1024 && shown.length <= 96 * 1024, `${shown.length} characters shown`);
+  assert.ok(shown.endsWith("TOTAL COMPOSITE: 64\n\nPress any key to continue . . . \n"));
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+// An answer line longer than the scrollback shows its end, as it would
+// scroll by on a terminal: the part that holds the answer itself.
+test("an answer line longer than the scrollback is echoed by its end", async () => {
+  const page = await openPage(browser, server.url);
+  await paste(page, " ".repeat(70000) + "240\n");
+  assert.equal(await waitForProgram(page), "answer");
+  const echoes = await page.$$eval(".answer", (shown) => shown.map((answer) => answer.textContent));
+  assert.equal(echoes.join("").length, 64 * 1024);
+  assert.ok(echoes.join("").endsWith(" 240\n"), JSON.stringify(echoes.join("").slice(-20)));
+  assert.ok((await programText(page)).endsWith("\nO' LEVEL: \nEnter S for Science, C for Commercial: "));
   assert.deepEqual(page.problems, []);
   await page.close();
 });
