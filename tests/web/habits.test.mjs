@@ -1,0 +1,229 @@
+// Everyday habits of someone in a hurry, on a phone and at a desk: each row
+// of the table is what they do (keys, taps, text typed), on which screen,
+// and what must follow. Every row runs on both profiles: the phone (touch,
+// 360 × 740 unless the row names another size, text typed as an on-screen
+// keyboard inserts it) and the desktop (1280 × 800, a keyboard and a mouse).
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import {
+  exitStatus, launchBrowser, phonePage, programText, startServer, waitForProgram,
+} from "./browser.mjs";
+
+let browser;
+let server;
+before(async () => {
+  browser = await launchBrowser();
+  server = await startServer();
+});
+after(async () => {
+  await browser.close();
+  await server.close();
+});
+
+const profiles = {
+  phone: async () => {
+    const page = await phonePage(browser);
+    page.touch = true;
+    await page.goto(server.url);
+    return page;
+  },
+  desktop: async () => {
+    const page = await browser.newPage();
+    page.problems = [];
+    page.on("pageerror", (error) => page.problems.push(`page error: ${error.message}`));
+    page.on("console", (message) => page.problems.push(`console ${message.type()}: ${message.text()}`));
+    await page.setViewport({ width: 1280, height: 800 });
+    await page.goto(server.url);
+    return page;
+  },
+};
+
+function field(page) {
+  return page.$eval("#answer", (answer) => answer.value);
+}
+
+function pauseCount(page) {
+  return page.$$eval(".pause", (pauses) => pauses.length);
+}
+
+function echoes(page) {
+  return page.$$eval(".answer", (shown) => shown.map((answer) => answer.textContent));
+}
+
+// Text typed as this profile types: keys on the desktop; on the phone, what
+// an on-screen keyboard inserts, one character at a time.
+async function typeText(page, text) {
+  for (const character of text) {
+    if (page.touch) {
+      const session = await page.createCDPSession();
+      await session.send("Input.insertText", { text: character });
+      await session.detach();
+    } else {
+      await page.keyboard.type(character);
+    }
+  }
+}
+
+// A tap on the phone, a click on the desktop, at the middle of an element
+// or at a point of the layout viewport.
+async function tap(page, where) {
+  let x;
+  let y;
+  if (typeof where === "string") {
+    const box = await (await page.$(where)).boundingBox();
+    [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+  } else {
+    [x, y] = where;
+  }
+  if (page.touch) await page.touchscreen.tap(x, y);
+  else await page.mouse.click(x, y);
+}
+
+// The steps of a row, each a word and what follows it:
+//   paste TEXT     TEXT and a line end pasted at once (answers typed ahead)
+//   type TEXT      TEXT typed into whatever has the focus
+//   key NAME       a key pressed (puppeteer's names; Control+KeyC for chords)
+//   hold NAME      a key held until it repeats four times
+//   tap SELECTOR   a tap or a click on an element
+//   tapat X Y      a tap or a click at a point
+//   wait MS        a pause of the hand
+//   pause N        waits for the program's Nth pause
+//   answer         waits for the program to wait for an answer
+//   ended          waits for the run to end
+async function act(page, step) {
+  const [word, ...rest] = step.split(" ");
+  const argument = rest.join(" ");
+  switch (word) {
+    case "paste": {
+      await page.focus("#answer");
+      const session = await page.createCDPSession();
+      await session.send("Input.insertText", { text: `${argument}\n` });
+      await session.detach();
+      return;
+    }
+    case "type": return typeText(page, argument);
+    case "key": {
+      const keys = argument.split("+");
+      for (const key of keys) await page.keyboard.down(key);
+      for (const key of keys.reverse()) await page.keyboard.up(key);
+      return;
+    }
+    case "hold":
+      for (let press = 0; press < 5; ++press) await page.keyboard.down(argument);
+      await page.keyboard.up(argument);
+      return;
+    case "tap": return tap(page, argument);
+    case "tapat": return tap(page, rest.map(Number));
+    case "wait": return new Promise((resolve) => setTimeout(resolve, Number(argument)));
+    case "pause":
+      assert.equal(await waitForProgram(page), "key", step);
+      assert.equal(await pauseCount(page), Number(argument), step);
+      return;
+    case "answer":
+      assert.equal(await waitForProgram(page), "answer", step);
+      return;
+    case "ended":
+      assert.equal(await waitForProgram(page), "ended", step);
+      return;
+    default: throw new Error(`no step ${step}`);
+  }
+}
+
+// Ends the run from where it is: each pause with Escape, each question with
+// what `answers` has left, in order.
+async function finish(page, answers = []) {
+  for (let steps = 0; steps < 100; ++steps) {
+    const state = await waitForProgram(page);
+    if (state === "ended") return;
+    if (state === "key") await page.keyboard.press("Escape");
+    else await act(page, `paste ${answers.shift()}`);
+  }
+  throw new Error("the run did not end");
+}
+
+const habits = [
+  {
+    habit: "6, 0, Enter, 150 ms apart, at the pause after CURRENT COMPOSITE",
+    steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "key Space", "pause 2", "key Enter", "pause 3",
+      "type 6", "wait 150", "type 0", "wait 150", "key Enter"],
+    follows: "the 6 ends the pause and stays in the field; 60 is answered; TOTAL COMPOSITE: 64",
+    check: async (page) => {
+      await finish(page);
+      assert.deepEqual((await echoes(page)).slice(-1), ["60\n"]);
+      assert.ok((await programText(page)).endsWith("\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 64\n\n"));
+      assert.equal(await exitStatus(page), 0);
+    },
+  },
+  {
+    habit: "a character typed at a pause",
+    steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "type 7"],
+    follows: "the pause ends, the 7 is in the field and nothing is handed over",
+    check: async (page) => {
+      await act(page, "pause 2");
+      assert.equal(await field(page), "7");
+      assert.deepEqual(await echoes(page), ["240 S A1 B2 B3 C4 A1\n"]);
+    },
+  },
+  {
+    habit: "Enter held down at the first pause",
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "hold Enter"],
+    follows: "one pause ends, the second waits",
+    check: async (page) => {
+      await act(page, "pause 2");
+      assert.equal(await field(page), "");
+      assert.equal(await exitStatus(page), null);
+    },
+  },
+  {
+    habit: "Ctrl+C, Ctrl+=, Ctrl+F at a pause",
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "key Control+KeyC", "key Control+Equal", "key Control+KeyF"],
+    follows: "the keys are the browser's: the pause still waits",
+    check: async (page) => {
+      await act(page, "pause 1");
+      const prevented = await page.evaluate(() => window.preventedKeys);
+      assert.deepEqual(prevented, [false, false, false]);
+    },
+  },
+  {
+    habit: "a look at the field at a pause, then a tap on Continue",
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1"],
+    follows: "the field's label says paused; a Continue button of 48 px or more, on screen, ends the pause",
+    check: async (page) => {
+      const seen = await page.evaluate(() => {
+        const button = [...document.querySelectorAll("button")].find((shown) => shown.textContent === "Continue");
+        const box = button.getBoundingClientRect();
+        return {
+          label: document.querySelector("#answer").labels[0].textContent,
+          visible: button.checkVisibility(),
+          height: box.height,
+          inside: box.top >= 0 && box.bottom <= window.innerHeight && box.left >= 0 && box.right <= window.innerWidth,
+        };
+      });
+      assert.match(seen.label, /paused/i);
+      assert.ok(seen.visible && seen.inside && seen.height >= 48, JSON.stringify(seen));
+      await act(page, "tap #continue");
+      await act(page, "pause 2");
+      assert.equal(await field(page), "");
+    },
+  },
+];
+
+for (const profile of Object.keys(profiles)) {
+  for (const { habit, steps, follows, check, viewport } of habits) {
+    test(`${profile}: ${habit}: ${follows}`, async () => {
+      const page = await profiles[profile]();
+      if (viewport) await page.setViewport({ ...viewport, ...(page.touch ? { isMobile: true, hasTouch: true } : {}) });
+      assert.equal(await waitForProgram(page), "answer");
+      await page.evaluate(() => {
+        window.preventedKeys = [];
+        window.addEventListener("keydown", (event) => {
+          if (event.ctrlKey && event.key !== "Control") window.preventedKeys.push(event.defaultPrevented);
+        });
+      });
+      for (const step of steps) await act(page, step);
+      await check(page);
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
+  }
+}
