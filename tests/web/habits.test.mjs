@@ -206,7 +206,88 @@ const habits = [
       assert.equal(await field(page), "");
     },
   },
+  {
+    habit: "Science typed at the stream question, then Enter twice",
+    steps: ["paste 240", "answer", "type Science", "key Enter"],
+    follows: "the alert tells that only S is read and cience answers MATHEMATICS; the second Enter hands it over",
+    check: async (page) => {
+      assert.match(await alert(page), /only one letter is read here: S chooses Science, and “cience” would answer the next question, MATHEMATICS/i);
+      assert.deepEqual(await echoes(page), ["240\n"]);
+      assert.equal(await field(page), "Science");
+      await act(page, "key Enter");
+      await act(page, "answer");
+      assert.deepEqual(await echoes(page), ["240\n", "Science\n"]);
+      assert.equal(await alert(page), "");
+      assert.ok((await programText(page)).endsWith("Commercial: MATHEMATICS: ENGLISH LANGUAGE: "));
+    },
+  },
+  {
+    habit: "A 1 typed at a grade question, then changed to A1",
+    steps: ["paste 240 S", "answer", "type A 1", "key Enter"],
+    follows: "the alert tells that A counts 0 and 1 answers ENGLISH LANGUAGE; once changed it goes, and A1 is handed over",
+    check: async (page) => {
+      assert.match(await alert(page), /“A” is not a grade code .*MATHEMATICS would count 0.*“1” would answer ENGLISH LANGUAGE/);
+      assert.deepEqual(await echoes(page), ["240 S\n"]);
+      await page.focus("#answer");
+      await page.keyboard.press("ArrowLeft");
+      await page.keyboard.press("Backspace");
+      assert.equal(await field(page), "A1");
+      assert.equal(await alert(page), "");
+      await act(page, "key Enter");
+      await act(page, "answer");
+      assert.deepEqual(await echoes(page), ["240 S\n", "A1\n"]);
+    },
+  },
+  ...[
+    ["2,40", "answer", /JAMB SCORE: only 2 would be read from “2,40”, and “,40” would answer the next question/],
+    ["sixty", "answer", /JAMB SCORE: “sixty” is not a number the program can read, and the run would end/],
+    ["A+", "paste 240 S", /“A\+” is not a grade code/],
+    ["AI", "paste 240 S A1", /“AI” is not a grade code .*ENGLISH LANGUAGE would count 0/],
+    ["60%", "paste 240 S A1 B2 B3 C4 A1", /POST UTME SCORE: only 60 would be read from “60%”/],
+    ["sixty", "paste 240 S A1 B2 B3 C4 A1", /POST UTME SCORE: “sixty” is not a number/],
+  ].map(([typed, before, told]) => ({
+    habit: `${typed} typed at ${before === "answer" ? "JAMB SCORE" : `the question after ${before.slice(6)}`}`,
+    steps: [before, ...(before.startsWith("paste 240 S A1 B2") ? ["pause 1", "key Enter", "pause 2", "key Enter", "pause 3", "key Enter"] : []),
+      "answer", `type ${typed}`, "key Enter"],
+    follows: `an alert: ${told.source.replace(/\\/g, "")}; nothing handed over`,
+    check: async (page) => {
+      assert.match(await alert(page), told);
+      assert.match(await alert(page), /Enter again hands it over as it is/);
+      assert.equal(await field(page), typed);
+      assert.equal((await echoes(page)).length, before === "answer" ? 0 : 1);
+    },
+  })),
+  {
+    habit: "well-formed answers typed one by one, and a line typed ahead",
+    steps: ["type 240", "key Enter", "type c", "key Enter", "type a1", "key Enter", "type F9", "key Enter",
+      "type 0", "key Enter", "type B2 b3 C4 c5", "key Enter", "pause 1", "key Enter", "pause 2", "key Enter",
+      "pause 3", "key Enter", "type 60", "key Enter"],
+    follows: "no alert ever; the commercial run ends with its total",
+    check: async (page) => {
+      await finish(page);
+      assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 61.3333\n\n"), await programText(page));
+      assert.deepEqual(await page.evaluate(() => window.alerts), []);
+      const again = await profiles[page.touch ? "phone" : "desktop"]();
+      await act(again, "answer");
+      await again.evaluate(watchAlerts);
+      for (const step of ["type 240 S A1 B2 B3 C4 A1 60", "key Enter", "pause 1"]) await act(again, step);
+      assert.deepEqual(await again.evaluate(() => window.alerts), []);
+      await again.close();
+    },
+  },
 ];
+
+function alert(page) {
+  return page.$eval('[role="alert"]', (shown) => shown.textContent);
+}
+
+// Every text the alert ever shows.
+function watchAlerts() {
+  window.alerts = [];
+  const shown = document.querySelector('[role="alert"]');
+  new MutationObserver(() => { if (shown.textContent) window.alerts.push(shown.textContent); })
+    .observe(shown, { childList: true, characterData: true, subtree: true });
+}
 
 for (const profile of Object.keys(profiles)) {
   for (const { habit, steps, follows, check, viewport } of habits) {
@@ -220,6 +301,7 @@ for (const profile of Object.keys(profiles)) {
           if (event.ctrlKey && event.key !== "Control") window.preventedKeys.push(event.defaultPrevented);
         });
       });
+      await page.evaluate(watchAlerts);
       for (const step of steps) await act(page, step);
       await check(page);
       assert.deepEqual(page.problems, []);

@@ -76,6 +76,9 @@ test("a modifier key alone does not end a pause; an unfinished answer stays in t
 test("start again: a new run from the banner, by the keyboard alone", async () => {
   const page = await openPage(browser);
   await typeAnswers(page, ["abc"]);
+  // The first Enter only warned: abc is no number.
+  assert.equal(await waitForProgram(page), "answer");
+  await page.keyboard.press("Enter");
   assert.equal(await waitForProgram(page), "ended");
   assert.equal(await exitStatus(page), 1);
   // The button to start again has the focus.
