@@ -85,6 +85,7 @@ async function tap(page, where) {
 //   key NAME       a key pressed (puppeteer's names; Control+KeyC for chords)
 //   hold NAME      a key held until it repeats four times
 //   tap SELECTOR   a tap or a click on an element
+//   choose LABEL   a tap or a click on the answer button LABEL
 //   tapat X Y      a tap or a click at a point
 //   wait MS        a pause of the hand
 //   pause N        waits for the program's Nth pause
@@ -113,6 +114,13 @@ async function act(page, step) {
       await page.keyboard.up(argument);
       return;
     case "tap": return tap(page, argument);
+    case "choose": {
+      const buttons = await page.$$('[role="group"] button');
+      const labels = await Promise.all(buttons.map((button) => button.evaluate((shown) => shown.textContent)));
+      assert.ok(labels.includes(argument), `${argument} among ${labels}`);
+      const box = await buttons[labels.indexOf(argument)].boundingBox();
+      return tap(page, [box.x + box.width / 2, box.y + box.height / 2]);
+    }
     case "tapat": return tap(page, rest.map(Number));
     case "wait": return new Promise((resolve) => setTimeout(resolve, Number(argument)));
     case "pause":
@@ -273,6 +281,47 @@ const habits = [
       for (const step of ["type 240 S A1 B2 B3 C4 A1 60", "key Enter", "pause 1"]) await act(again, step);
       assert.deepEqual(await again.evaluate(() => window.alerts), []);
       await again.close();
+    },
+  },
+  {
+    habit: "the worked example answered by the buttons under the field, where it has them",
+    steps: ["answer"],
+    follows: "the keyboard the field asks for and the buttons fit each question; the hint names Ctrl+D only on the desktop",
+    check: async (page) => {
+      const seen = () => page.evaluate(() => {
+        const group = document.querySelector('[role="group"]');
+        return {
+          inputMode: document.querySelector("#answer").inputMode,
+          buttons: group.checkVisibility() ? [...group.querySelectorAll("button")].map((button) => button.textContent) : [],
+          small: [...group.querySelectorAll("button")].filter((button) => button.getBoundingClientRect().height < 48).length,
+        };
+      });
+      assert.deepEqual(await seen(), { inputMode: "decimal", buttons: [], small: 0 });
+      const hint = await page.$eval("#answer", (answer) => answer.getAttribute("aria-describedby"))
+        .then((id) => page.$eval(`#${id}`, (shown) => shown.textContent));
+      assert.equal(/Ctrl\+D/.test(hint), !page.touch, hint);
+      await act(page, "paste 240");
+      await act(page, "answer");
+      assert.deepEqual(await seen(), { inputMode: "text", buttons: ["S", "C"], small: 0 });
+      await act(page, "choose S");
+      const codes = ["A1", "B2", "B3", "C4", "C5", "C6", "D7", "E8", "F9"];
+      for (const grade of ["A1", "B2", "B3", "C4", "A1"]) {
+        await act(page, "answer");
+        assert.deepEqual(await seen(), { inputMode: "text", buttons: codes, small: 0 });
+        await act(page, `choose ${grade}`);
+      }
+      for (const pause of [1, 2, 3]) {
+        await act(page, `pause ${pause}`);
+        assert.deepEqual((await seen()).buttons, []);
+        await act(page, "key Escape");
+      }
+      await act(page, "answer");
+      assert.deepEqual(await seen(), { inputMode: "numeric", buttons: [], small: 0 });
+      await act(page, "type 60");
+      await act(page, "key Enter");
+      await finish(page);
+      assert.deepEqual(await echoes(page), ["240\n", "S\n", "A1\n", "B2\n", "B3\n", "C4\n", "A1\n", "60\n"]);
+      assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 64\n\n"));
     },
   },
 ];
