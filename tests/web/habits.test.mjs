@@ -14,6 +14,8 @@ let server;
 before(async () => {
   browser = await launchBrowser();
   server = await startServer();
+  await browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin,
+    ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
 });
 after(async () => {
   await browser.close();
@@ -43,7 +45,7 @@ function field(page) {
 }
 
 function pauseCount(page) {
-  return page.$$eval(".pause", (pauses) => pauses.length);
+  return page.$$eval(".pause", (pauses) => pauses.filter((pause) => !pause.closest(".earlier")).length);
 }
 
 function echoes(page) {
@@ -87,6 +89,7 @@ async function tap(page, where) {
 //   tap SELECTOR   a tap or a click on an element
 //   choose LABEL   a tap or a click on the answer button LABEL
 //   tapat X Y      a tap or a click at a point
+//   doubletap X Y  two taps or clicks 120 ms apart at a point (or SELECTOR)
 //   wait MS        a pause of the hand
 //   pause N        waits for the program's Nth pause
 //   answer         waits for the program to wait for an answer
@@ -122,6 +125,15 @@ async function act(page, step) {
       return tap(page, [box.x + box.width / 2, box.y + box.height / 2]);
     }
     case "tapat": return tap(page, rest.map(Number));
+    case "doubletap": {
+      const [x, y] = rest.length === 2 ? rest.map(Number) : await page.$eval(argument, (shown) => {
+        const box = shown.getBoundingClientRect();
+        return [box.left + box.width / 2, box.top + box.height / 2];
+      });
+      await tap(page, [x, y]);
+      await new Promise((resolve) => setTimeout(resolve, 120));
+      return tap(page, [x, y]);
+    }
     case "wait": return new Promise((resolve) => setTimeout(resolve, Number(argument)));
     case "pause":
       assert.equal(await waitForProgram(page), "key", step);
@@ -322,6 +334,74 @@ const habits = [
       await finish(page);
       assert.deepEqual(await echoes(page), ["240\n", "S\n", "A1\n", "B2\n", "B3\n", "C4\n", "A1\n", "60\n"]);
       assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 64\n\n"));
+    },
+  },
+  ...[
+    ["Enter pressed twice at the last pause", ["key Enter", "key Enter"]],
+    ["a double tap on Continue at the last pause", ["doubletap #continue"]],
+    ["a double tap low on the screen at the last pause", ["doubletap 180 700"]],
+    ["Enter, Space, a tap on the console and typing after the end", ["key Escape", "ended", "key Enter", "key Space",
+      'tap [role="log"]', "type 240", "key Enter"]],
+  ].map(([habit, last]) => ({
+    habit,
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "key Escape", "pause 2", "key Escape", "pause 3",
+      "key Escape", "pause 4", "key Escape", "pause 5", ...last],
+    follows: "the result stays: TOTAL COMPOSITE marked out with its three parts; Start again has not the focus",
+    check: async (page) => {
+      await act(page, "ended");
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      await act(page, "ended");
+      assert.equal(await exitStatus(page), 0);
+      assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 64\n\n"));
+      assert.equal(await page.$$eval(".earlier", (earlier) => earlier.length), 0);
+      const seen = await page.evaluate(() => ({
+        focus: document.activeElement.textContent,
+        total: [...document.querySelectorAll("p")].find((shown) => shown.checkVisibility() && /^TOTAL COMPOSITE/.test(shown.textContent))?.textContent,
+        parts: [...document.querySelectorAll("p")].find((shown) => shown.checkVisibility() && /UTME 30 \+ O'level 16 \+ post-UTME 18/.test(shown.textContent)) !== undefined,
+      }));
+      assert.notEqual(seen.focus, "Start again");
+      assert.equal(seen.total, "TOTAL COMPOSITE: 64");
+      assert.ok(seen.parts);
+    },
+  })),
+  {
+    habit: "Copy, Share and Start again at the end, once it has settled",
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "key Escape", "pause 2", "key Escape", "pause 3",
+      "key Escape", "pause 4", "key Escape", "pause 5", "key Escape", "ended"],
+    follows: "the run's text on the clipboard and shared; a new run starts below the old one, which stays",
+    check: async (page) => {
+      const shown = await page.$eval('[role="log"]', (log) => log.textContent);
+      await act(page, "tap #copy");
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), shown);
+      assert.ok(shown.endsWith("TOTAL COMPOSITE: 64\n\nPress any key to continue . . . \n"));
+      assert.equal(await page.$eval("#share", (button) => button.hidden), true);
+      await act(page, "wait 900");
+      await act(page, "tap #again");
+      await act(page, "answer");
+      assert.equal(await page.$eval(".earlier", (earlier) => earlier.textContent), shown);
+      assert.equal(await programText(page), "\t\t***KELVORAN\n\t\tTallimark v1.0.0\n\t\tBrought to you  by www.kelvoran.example\n\n\nJAMB SCORE: ");
+      assert.equal(await page.evaluate(() => document.activeElement.id), "answer");
+      // Where the browser shares, the run goes to what the person chooses.
+      await page.evaluate(() => { navigator.share = async (data) => { window.shared = data; }; });
+      await finish(page, ["240 S A1 B2 B3 C4 A1 60"]);
+      await act(page, "tap #share");
+      assert.ok((await page.evaluate(() => window.shared.text)).endsWith("TOTAL COMPOSITE: 64\n\nPress any key to continue . . . \n"));
+    },
+  },
+  {
+    habit: "sixty at POST UTME SCORE handed over with a second Enter, then Start again",
+    steps: ["type 240", "key Enter", "type S", "key Enter", "type A1 B2 B3 C4 A1", "key Enter", "pause 1", "key Escape",
+      "pause 2", "key Escape", "pause 3", "key Escape", "type sixty", "key Enter", "key Enter", "ended", "wait 900",
+      "tap #again", "answer"],
+    follows: "the new run offers the answers before sixty; one tap hands them over again",
+    check: async (page) => {
+      const offer = await page.$eval("#redo", (button) => button.checkVisibility() && button.textContent);
+      assert.equal(offer, "Answer again as before: 240 · S · A1 B2 B3 C4 A1");
+      await act(page, "tap #redo");
+      await act(page, "pause 1");
+      await finish(page, ["60"]);
+      assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 64\n\n"));
+      assert.equal(await page.$eval("#redo", (button) => button.checkVisibility()), false);
     },
   },
 ];

@@ -81,7 +81,10 @@ test("start again: a new run from the banner, by the keyboard alone", async () =
   await page.keyboard.press("Enter");
   assert.equal(await waitForProgram(page), "ended");
   assert.equal(await exitStatus(page), 1);
-  // The button to start again has the focus.
+  // The result has the focus, and Start again is a few Tabs on, past Copy.
+  for (let tabs = 0; tabs < 5 && !(await page.evaluate(() => document.activeElement.textContent === "Start again")); ++tabs) {
+    await page.keyboard.press("Tab");
+  }
   await page.keyboard.press("Enter");
   assert.equal(await waitForProgram(page), "answer");
   assert.equal(await exitStatus(page), null);
