@@ -404,6 +404,25 @@ const habits = [
       assert.equal(await page.$eval("#redo", (button) => button.checkVisibility()), false);
     },
   },
+  ...[
+    ["a reload at the first question, before any answer", [], []],
+    ["a reload mid-run", ["type 240", "key Enter", "answer"], ["beforeunload"]],
+    ["a reload after the end", ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "key Escape", "pause 2", "key Escape",
+      "pause 3", "key Escape", "pause 4", "key Escape", "pause 5", "key Escape", "ended"], []],
+  ].map(([habit, steps, asked]) => ({
+    habit,
+    steps,
+    follows: asked.length ? "the browser asks before leaving" : "the page goes without a question",
+    check: async (page) => {
+      const dialogs = [];
+      page.on("dialog", (dialog) => {
+        dialogs.push(dialog.type());
+        dialog.accept();
+      });
+      await page.reload();
+      assert.deepEqual(dialogs, asked);
+    },
+  })),
 ];
 
 function alert(page) {
