@@ -4,9 +4,10 @@
 // 360 × 740 unless the row names another size, text typed as an on-screen
 // keyboard inserts it) and the desktop (1280 × 800, a keyboard and a mouse).
 import assert from "node:assert/strict";
+import path from "node:path";
 import { after, before, test } from "node:test";
 import {
-  exitStatus, launchBrowser, phonePage, programText, startServer, waitForProgram,
+  buildDir, exitStatus, launchBrowser, phonePage, programText, startServer, waitForProgram,
 } from "./browser.mjs";
 
 let browser;
@@ -423,7 +424,82 @@ const habits = [
       assert.deepEqual(dialogs, asked);
     },
   })),
+  ...[
+    ["320 × 568", { width: 320, height: 568 }],
+    ["740 × 360, a phone turned to landscape", { width: 740, height: 360 }],
+    ["320 × 300: 320 × 568 with the on-screen keyboard up", { width: 320, height: 300 }],
+    ["740 × 170: landscape with the on-screen keyboard up", { width: 740, height: 170 }],
+    ["640 × 400: a desktop of 1280 × 800 at 200 % zoom", { width: 640, height: 400 }],
+  ].map(([screen, viewport]) => ({
+    habit: `the worked example answered on ${screen}`,
+    viewport,
+    steps: [],
+    follows: "at every question its line is in sight, just above the field, with no sideways scroll",
+    check: async (page) => {
+      const answers = ["240", "S", "A1", "B2", "B3", "C4", "A1", "61", "60"];
+      while (answers.length > 0) {
+        const state = await waitForProgram(page);
+        if (state === "key") {
+          await page.keyboard.press("Escape");
+          continue;
+        }
+        await questionInSight(page, answers[0]);
+        if (answers[0] === "A1" && answers.length === 7) {
+          await page.screenshot({ path: path.join(buildDir, `habit-${page.touch ? "phone" : "desktop"}-${viewport.width}x${viewport.height}.png`) });
+        }
+        await act(page, `paste ${answers.shift()}`);
+      }
+      await finish(page);
+      assert.equal(await exitStatus(page), 0);
+    },
+  })),
+  {
+    habit: "the phone turned mid-answer, and turned back",
+    steps: ["paste 240", "answer", "type S"],
+    follows: "the question stays in sight above the field, and the answer typed so far in it",
+    check: async (page) => {
+      for (const [width, height] of [[740, 360], [360, 740], [740, 170], [360, 400]]) {
+        await page.setViewport({ width, height, ...(page.touch ? { isMobile: true, hasTouch: true, deviceScaleFactor: 2 } : {}) });
+        await questionInSight(page, `S at ${width} × ${height}`);
+        assert.equal(await field(page), "S");
+      }
+    },
+  },
 ];
+
+// The line being answered (the last of the program's text) is inside the
+// console's box, above the field; the field is on screen; nothing is wider
+// than the screen.
+async function questionInSight(page, what) {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const seen = await page.evaluate(() => {
+    const log = document.querySelector('[role="log"]');
+    const walker = document.createTreeWalker(log, NodeFilter.SHOW_TEXT);
+    let last = null;
+    for (let text; (text = walker.nextNode());) {
+      if (!text.parentElement.closest(".answer, .pause, .earlier") && /\S/.test(text.data)) last = text;
+    }
+    const at = last.data.trimEnd().length - 1;
+    const range = document.createRange();
+    range.setStart(last, at);
+    range.setEnd(last, at + 1);
+    const line = range.getBoundingClientRect();
+    const box = log.getBoundingClientRect();
+    const field = document.querySelector("#answer").getBoundingClientRect();
+    const height = window.visualViewport.height;
+    return {
+      line: [line.top, line.bottom],
+      console: [box.top, box.bottom],
+      field: [field.top, field.bottom],
+      height,
+      inConsole: line.top >= box.top - 1 && line.bottom <= box.bottom + 1,
+      aboveField: line.bottom <= field.top,
+      fieldOnScreen: field.top >= 0 && field.bottom <= height,
+      sideways: document.documentElement.scrollWidth > window.innerWidth,
+    };
+  });
+  assert.ok(seen.inConsole && seen.aboveField && seen.fieldOnScreen && !seen.sideways, `${what}: ${JSON.stringify(seen)}`);
+}
 
 function alert(page) {
   return page.$eval('[role="alert"]', (shown) => shown.textContent);
