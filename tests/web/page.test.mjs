@@ -2,11 +2,13 @@
 // before its load or after it; it stores nothing; axe-core finds nothing to
 // fault, at the first prompt and after a complete run.
 import assert from "node:assert/strict";
+import crypto from "node:crypto";
 import fs from "node:fs";
 import { createRequire } from "node:module";
 import { after, before, test } from "node:test";
 import {
-  exitStatus, finishRun, launchBrowser, openPage, paste, programText, readTranscript, startServer, waitForProgram,
+  exitStatus, finishRun, launchBrowser, openPage, pagePath, paste, programText, readTranscript, startServer,
+  waitForProgram,
 } from "./browser.mjs";
 
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
@@ -132,5 +134,40 @@ test("an answer line longer than the scrollback is echoed by its end", async () 
   assert.ok(echoes.join("").endsWith(" 240\n"), JSON.stringify(echoes.join("").slice(-20)));
   assert.ok((await programText(page)).endsWith("\nO' LEVEL: \nEnter S for Science, C for Commercial: "));
   assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+// The Content-Security-Policy names the page's own scripts and style by their
+// hashes: they run (the other tests), and script or style put in later
+// does not.
+test("only the page's own script and style run, named by their hashes", async () => {
+  const built = fs.readFileSync(pagePath, "utf8");
+  const policy = built.match(/http-equiv="Content-Security-Policy" content="([^"]*)"/)[1];
+  assert.doesNotMatch(policy, /unsafe-inline/);
+  const hashes = (element) => [...built.matchAll(new RegExp(`<${element}>([\\s\\S]*?)</${element}>`, "g"))]
+    .map((found) => `'sha256-${crypto.createHash("sha256").update(found[1], "utf8").digest("base64")}'`);
+  assert.equal(hashes("script").length, 2);
+  assert.equal(hashes("style").length, 1);
+  const directive = (name) => policy.split(/; */).find((part) => part.startsWith(`${name} `)).split(" ").slice(1);
+  assert.deepEqual(directive("script-src"), ["'wasm-unsafe-eval'", ...hashes("script")]);
+  assert.deepEqual(directive("style-src"), hashes("style"));
+
+  const page = await openPage(browser, server.url);
+  const refused = await page.evaluate(() => new Promise((resolve) => {
+    const seen = [];
+    document.addEventListener("securitypolicyviolation", (event) => {
+      seen.push(event.effectiveDirective);
+      if (seen.length === 2) resolve({ seen, ran: window.ran === true, red: getComputedStyle(document.body).color });
+    });
+    const script = document.createElement("script");
+    script.textContent = "window.ran = true;";
+    document.body.append(script);
+    const style = document.createElement("style");
+    style.textContent = "body { color: rgb(255, 0, 0); }";
+    document.head.append(style);
+  }));
+  assert.deepEqual(refused.seen.sort(), ["script-src-elem", "style-src-elem"]);
+  assert.equal(refused.ran, false);
+  assert.notEqual(refused.red, "rgb(255, 0, 0)");
   await page.close();
 });
