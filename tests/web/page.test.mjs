@@ -1,6 +1,6 @@
 // The page as a static host serves it: it asks for nothing but itself,
 // before its load or after it; it stores nothing; axe-core finds nothing to
-// fault, at the first prompt and after a complete run.
+// fault, at the first prompt, at an alert, at a pause and after a run.
 import assert from "node:assert/strict";
 import crypto from "node:crypto";
 import fs from "node:fs";
@@ -169,5 +169,32 @@ test("only the page's own script and style run, named by their hashes", async ()
   assert.deepEqual(refused.seen.sort(), ["script-src-elem", "style-src-elem"]);
   assert.equal(refused.ran, false);
   assert.notEqual(refused.red, "rgb(255, 0, 0)");
+  await page.close();
+});
+
+test("accessible at an alert, at a pause, and after a run that ended on an unreadable answer", async () => {
+  const page = await openPage(browser, server.url);
+  await page.focus("#answer");
+  await page.keyboard.type("sixty");
+  await page.keyboard.press("Enter");
+  assert.match(await page.$eval('[role="alert"]', (alert) => alert.textContent), /sixty/);
+  assert.deepEqual(await accessibilityViolations(page), []);
+  await page.keyboard.down("Control");
+  await page.keyboard.press("KeyA");
+  await page.keyboard.up("Control");
+  await page.keyboard.press("Backspace");
+  await paste(page, "240 S A1 B2 B3 C4 A1\n");
+  assert.equal(await waitForProgram(page), "key");
+  assert.deepEqual(await accessibilityViolations(page), []);
+  for (let pause = 0; pause < 3; ++pause) {
+    assert.equal(await waitForProgram(page), "key");
+    await page.keyboard.press("Escape");
+  }
+  assert.equal(await waitForProgram(page), "answer");
+  await paste(page, "sixty\n");
+  assert.equal(await waitForProgram(page), "ended");
+  assert.equal(await exitStatus(page), 1);
+  assert.deepEqual(await accessibilityViolations(page), []);
+  assert.deepEqual(page.problems, []);
   await page.close();
 });
