@@ -509,6 +509,7 @@ function alert(page) {
 function watchAlerts() {
   window.alerts = [];
   const shown = document.querySelector('[role="alert"]');
+  if (!shown) return;
   new MutationObserver(() => { if (shown.textContent) window.alerts.push(shown.textContent); })
     .observe(shown, { childList: true, characterData: true, subtree: true });
 }
