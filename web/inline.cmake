@@ -1,5 +1,7 @@
 # Writes OUTPUT: the page PAGE with the program's script PROGRAM in place of
-# its line "<!-- the program -->".
+# its line "<!-- the program -->", and its Content-Security-Policy naming the
+# page's scripts and style by their SHA-256 hashes, in place of
+# "@SCRIPT_HASHES@" and "@STYLE_HASHES@": they run, and nothing else inline.
 #
 #   cmake -D PAGE=... -D PROGRAM=... -D OUTPUT=... -P inline.cmake
 file(READ ${PAGE} page)
@@ -17,4 +19,63 @@ endif()
 # scope it decodes it at once, and the page asks for nothing.
 string(REPLACE "<!-- the program -->\n"
        "<script>\n{\nconst fetch = undefined;\n${program}\n}\n</script>\n" page "${page}")
+
+# HEX (an even number of hexadecimal digits) in base64, into VARIABLE.
+function(hex_to_base64 hex variable)
+  set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+  string(LENGTH "${hex}" length)
+  set(encoded "")
+  set(at 0)
+  while(at LESS length)
+    math(EXPR left "${length} - ${at}")
+    if(left GREATER 6)
+      set(left 6)
+    endif()
+    string(SUBSTRING "${hex}000000" ${at} 6 group)
+    math(EXPR value "0x${group}")
+    # Three bytes make four characters; one or two bytes, two or three.
+    math(EXPR characters "${left} * 2 / 3 + 1")
+    if(left EQUAL 6)
+      set(characters 4)
+    endif()
+    foreach(shift 18 12 6 0)
+      if(characters GREATER 0)
+        math(EXPR index "(${value} >> ${shift}) & 63")
+        string(SUBSTRING "${alphabet}" ${index} 1 character)
+        string(APPEND encoded "${character}")
+        math(EXPR characters "${characters} - 1")
+      else()
+        string(APPEND encoded "=")
+      endif()
+    endforeach()
+    math(EXPR at "${at} + 6")
+  endwhile()
+  set(${variable} "${encoded}" PARENT_SCOPE)
+endfunction()
+
+# The hashes of the contents of every ELEMENT of the page, as CSP sources.
+function(hashes_of element variable)
+  set(sources "")
+  set(rest "${page}")
+  string(FIND "${rest}" "<${element}>" open)
+  while(NOT open EQUAL -1)
+    string(LENGTH "<${element}>" tag)
+    math(EXPR from "${open} + ${tag}")
+    string(SUBSTRING "${rest}" ${from} -1 rest)
+    string(FIND "${rest}" "</${element}>" close)
+    string(SUBSTRING "${rest}" 0 ${close} content)
+    string(SHA256 hex "${content}")
+    hex_to_base64(${hex} hash)
+    list(APPEND sources "'sha256-${hash}'")
+    string(SUBSTRING "${rest}" ${close} -1 rest)
+    string(FIND "${rest}" "<${element}>" open)
+  endwhile()
+  list(JOIN sources " " sources)
+  set(${variable} "${sources}" PARENT_SCOPE)
+endfunction()
+
+hashes_of(script script_hashes)
+hashes_of(style style_hashes)
+string(REPLACE "@SCRIPT_HASHES@" "${script_hashes}" page "${page}")
+string(REPLACE "@STYLE_HASHES@" "${style_hashes}" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

@@ -1,8 +1,9 @@
 // What the page tests share: Debian's Chromium, headless, driven through
 // puppeteer-core; the page as the build made it; and the page's contract
 // for reading it: the console is the element with role="log", an echoed
-// answer is a .answer element in it, a pause prompt a .pause element, and
-// once the run has ended the console has data-exit-status.
+// answer is a .answer element in it, a pause prompt a .pause element, an
+// earlier run kept above the one going on a .earlier element, and once the
+// run has ended the console has data-exit-status.
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -113,11 +114,12 @@ export async function waitForProgram(page) {
   });
 }
 
-// The program's own text: the console's text without echoes and pause prompts.
+// The program's own text in the run going on or just ended: the console's
+// text without echoes, pause prompts, and the earlier runs kept above it.
 export function programText(page) {
   return page.evaluate(() => {
     const log = document.querySelector('[role="log"]').cloneNode(true);
-    for (const shown of log.querySelectorAll(".answer, .pause")) shown.remove();
+    for (const shown of log.querySelectorAll(".answer, .pause, .earlier")) shown.remove();
     return log.textContent;
   });
 }

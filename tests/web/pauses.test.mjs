@@ -1,6 +1,7 @@
 // The pauses: a key that types a character, Enter, Space or Escape ends
 // one, and so does a tap; a modifier key alone does not. The key is never
-// an answer, and answers typed ahead survive the pauses.
+// an answer handed over (a character stays in the field, to be seen), and
+// answers typed ahead survive the pauses.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import {
@@ -33,10 +34,11 @@ test("a post-UTME score typed on the last grade's line survives the report's pau
   assert.equal(await waitForProgram(page), "ended");
   assert.equal(await programText(page), readTranscript("typed_ahead_score", "out"));
   assert.equal(await exitStatus(page), 0);
-  // Neither x nor Enter went to the answers, nor into the field.
+  // Neither x nor Enter went to the answers; the x stays in the field, seen
+  // and never handed over.
   const echoes = await page.$$eval(".answer", (shown) => shown.map((answer) => answer.textContent));
   assert.deepEqual(echoes, ["240\n", "S\n", "A1 B2 B3 C4 A1 60\n"]);
-  assert.equal(await page.$eval("#answer", (field) => field.value), "");
+  assert.equal(await page.$eval("#answer", (field) => field.value), "x");
   const pauses = await page.$$eval(".pause", (shown) => shown.map((pause) => pause.textContent));
   assert.deepEqual(pauses, Array(5).fill("Press any key to continue . . . \n"));
   assert.deepEqual(page.problems, []);
@@ -74,9 +76,15 @@ test("a modifier key alone does not end a pause; an unfinished answer stays in t
 test("start again: a new run from the banner, by the keyboard alone", async () => {
   const page = await openPage(browser);
   await typeAnswers(page, ["abc"]);
+  // The first Enter only warned: abc is no number.
+  assert.equal(await waitForProgram(page), "answer");
+  await page.keyboard.press("Enter");
   assert.equal(await waitForProgram(page), "ended");
   assert.equal(await exitStatus(page), 1);
-  // The button to start again has the focus.
+  // The result has the focus, and Start again is a few Tabs on, past Copy.
+  for (let tabs = 0; tabs < 5 && !(await page.evaluate(() => document.activeElement.textContent === "Start again")); ++tabs) {
+    await page.keyboard.press("Tab");
+  }
   await page.keyboard.press("Enter");
   assert.equal(await waitForProgram(page), "answer");
   assert.equal(await exitStatus(page), null);

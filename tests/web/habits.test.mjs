@@ -1,0 +1,536 @@
+// Everyday habits of someone in a hurry, on a phone and at a desk: each row
+// of the table is what they do (keys, taps, text typed), on which screen,
+// and what must follow. Every row runs on both profiles: the phone (touch,
+// 360 × 740 unless the row names another size, text typed as an on-screen
+// keyboard inserts it) and the desktop (1280 × 800, a keyboard and a mouse).
+import assert from "node:assert/strict";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import {
+  buildDir, exitStatus, launchBrowser, phonePage, programText, startServer, waitForProgram,
+} from "./browser.mjs";
+
+let browser;
+let server;
+before(async () => {
+  browser = await launchBrowser();
+  server = await startServer();
+  await browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin,
+    ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+});
+after(async () => {
+  await browser.close();
+  await server.close();
+});
+
+const profiles = {
+  phone: async () => {
+    const page = await phonePage(browser);
+    page.touch = true;
+    await page.goto(server.url);
+    return page;
+  },
+  desktop: async () => {
+    const page = await browser.newPage();
+    page.problems = [];
+    page.on("pageerror", (error) => page.problems.push(`page error: ${error.message}`));
+    page.on("console", (message) => page.problems.push(`console ${message.type()}: ${message.text()}`));
+    await page.setViewport({ width: 1280, height: 800 });
+    await page.goto(server.url);
+    return page;
+  },
+};
+
+function field(page) {
+  return page.$eval("#answer", (answer) => answer.value);
+}
+
+function pauseCount(page) {
+  return page.$$eval(".pause", (pauses) => pauses.filter((pause) => !pause.closest(".earlier")).length);
+}
+
+function echoes(page) {
+  return page.$$eval(".answer", (shown) => shown.map((answer) => answer.textContent));
+}
+
+// Text typed as this profile types: keys on the desktop; on the phone, what
+// an on-screen keyboard inserts, one character at a time.
+async function typeText(page, text) {
+  for (const character of text) {
+    if (page.touch) {
+      const session = await page.createCDPSession();
+      await session.send("Input.insertText", { text: character });
+      await session.detach();
+    } else {
+      await page.keyboard.type(character);
+    }
+  }
+}
+
+// A tap on the phone, a click on the desktop, at the middle of an element
+// or at a point of the layout viewport.
+async function tap(page, where) {
+  let x;
+  let y;
+  if (typeof where === "string") {
+    const box = await (await page.$(where)).boundingBox();
+    [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+  } else {
+    [x, y] = where;
+  }
+  if (page.touch) await page.touchscreen.tap(x, y);
+  else await page.mouse.click(x, y);
+}
+
+// The steps of a row, each a word and what follows it:
+//   paste TEXT     TEXT and a line end pasted at once (answers typed ahead)
+//   type TEXT      TEXT typed into whatever has the focus
+//   key NAME       a key pressed (puppeteer's names; Control+KeyC for chords)
+//   hold NAME      a key held until it repeats four times
+//   tap SELECTOR   a tap or a click on an element
+//   choose LABEL   a tap or a click on the answer button LABEL
+//   tapat X Y      a tap or a click at a point
+//   doubletap X Y  two taps or clicks 120 ms apart at a point (or SELECTOR)
+//   wait MS        a pause of the hand
+//   pause N        waits for the program's Nth pause
+//   answer         waits for the program to wait for an answer
+//   ended          waits for the run to end
+async function act(page, step) {
+  const [word, ...rest] = step.split(" ");
+  const argument = rest.join(" ");
+  switch (word) {
+    case "paste": {
+      await page.focus("#answer");
+      const session = await page.createCDPSession();
+      await session.send("Input.insertText", { text: `${argument}\n` });
+      await session.detach();
+      return;
+    }
+    case "type": return typeText(page, argument);
+    case "key": {
+      const keys = argument.split("+");
+      for (const key of keys) await page.keyboard.down(key);
+      for (const key of keys.reverse()) await page.keyboard.up(key);
+      return;
+    }
+    case "hold":
+      for (let press = 0; press < 5; ++press) await page.keyboard.down(argument);
+      await page.keyboard.up(argument);
+      return;
+    case "tap": return tap(page, argument);
+    case "choose": {
+      const buttons = await page.$$('[role="group"] button');
+      const labels = await Promise.all(buttons.map((button) => button.evaluate((shown) => shown.textContent)));
+      assert.ok(labels.includes(argument), `${argument} among ${labels}`);
+      const box = await buttons[labels.indexOf(argument)].boundingBox();
+      return tap(page, [box.x + box.width / 2, box.y + box.height / 2]);
+    }
+    case "tapat": return tap(page, rest.map(Number));
+    case "doubletap": {
+      const [x, y] = rest.length === 2 ? rest.map(Number) : await page.$eval(argument, (shown) => {
+        const box = shown.getBoundingClientRect();
+        return [box.left + box.width / 2, box.top + box.height / 2];
+      });
+      await tap(page, [x, y]);
+      await new Promise((resolve) => setTimeout(resolve, 120));
+      return tap(page, [x, y]);
+    }
+    case "wait": return new Promise((resolve) => setTimeout(resolve, Number(argument)));
+    case "pause":
+      assert.equal(await waitForProgram(page), "key", step);
+      assert.equal(await pauseCount(page), Number(argument), step);
+      return;
+    case "answer":
+      assert.equal(await waitForProgram(page), "answer", step);
+      return;
+    case "ended":
+      assert.equal(await waitForProgram(page), "ended", step);
+      return;
+    default: throw new Error(`no step ${step}`);
+  }
+}
+
+// Ends the run from where it is: each pause with Escape, each question with
+// what `answers` has left, in order.
+async function finish(page, answers = []) {
+  for (let steps = 0; steps < 100; ++steps) {
+    const state = await waitForProgram(page);
+    if (state === "ended") return;
+    if (state === "key") await page.keyboard.press("Escape");
+    else await act(page, `paste ${answers.shift()}`);
+  }
+  throw new Error("the run did not end");
+}
+
+const habits = [
+  {
+    habit: "6, 0, Enter, 150 ms apart, at the pause after CURRENT COMPOSITE",
+    steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "key Space", "pause 2", "key Enter", "pause 3",
+      "type 6", "wait 150", "type 0", "wait 150", "key Enter"],
+    follows: "the 6 ends the pause and stays in the field; 60 is answered; TOTAL COMPOSITE: 64",
+    check: async (page) => {
+      await finish(page);
+      assert.deepEqual((await echoes(page)).slice(-1), ["60\n"]);
+      assert.ok((await programText(page)).endsWith("\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 64\n\n"));
+      assert.equal(await exitStatus(page), 0);
+    },
+  },
+  {
+    habit: "a character typed at a pause",
+    steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "type 7"],
+    follows: "the pause ends, the 7 is in the field and nothing is handed over",
+    check: async (page) => {
+      await act(page, "pause 2");
+      assert.equal(await field(page), "7");
+      assert.deepEqual(await echoes(page), ["240 S A1 B2 B3 C4 A1\n"]);
+    },
+  },
+  {
+    habit: "Enter held down at the first pause",
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "hold Enter"],
+    follows: "one pause ends, the second waits",
+    check: async (page) => {
+      await act(page, "pause 2");
+      assert.equal(await field(page), "");
+      assert.equal(await exitStatus(page), null);
+    },
+  },
+  {
+    habit: "Ctrl+C, Ctrl+=, Ctrl+F at a pause",
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "key Control+KeyC", "key Control+Equal", "key Control+KeyF"],
+    follows: "the keys are the browser's: the pause still waits",
+    check: async (page) => {
+      await act(page, "pause 1");
+      const prevented = await page.evaluate(() => window.preventedKeys);
+      assert.deepEqual(prevented, [false, false, false]);
+    },
+  },
+  {
+    habit: "a look at the field at a pause, then a tap on Continue",
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1"],
+    follows: "the field's label says paused; a Continue button of 48 px or more, on screen, ends the pause",
+    check: async (page) => {
+      const seen = await page.evaluate(() => {
+        const button = [...document.querySelectorAll("button")].find((shown) => shown.textContent === "Continue");
+        const box = button.getBoundingClientRect();
+        return {
+          label: document.querySelector("#answer").labels[0].textContent,
+          visible: button.checkVisibility(),
+          height: box.height,
+          inside: box.top >= 0 && box.bottom <= window.innerHeight && box.left >= 0 && box.right <= window.innerWidth,
+        };
+      });
+      assert.match(seen.label, /paused/i);
+      assert.ok(seen.visible && seen.inside && seen.height >= 48, JSON.stringify(seen));
+      await act(page, "tap #continue");
+      await act(page, "pause 2");
+      assert.equal(await field(page), "");
+    },
+  },
+  {
+    habit: "Science typed at the stream question, then Enter twice",
+    steps: ["paste 240", "answer", "type Science", "key Enter"],
+    follows: "the alert tells that only S is read and cience answers MATHEMATICS; the second Enter hands it over",
+    check: async (page) => {
+      assert.match(await alert(page), /only one letter is read here: S chooses Science, and “cience” would answer the next question, MATHEMATICS/i);
+      assert.deepEqual(await echoes(page), ["240\n"]);
+      assert.equal(await field(page), "Science");
+      await act(page, "key Enter");
+      await act(page, "answer");
+      assert.deepEqual(await echoes(page), ["240\n", "Science\n"]);
+      assert.equal(await alert(page), "");
+      assert.ok((await programText(page)).endsWith("Commercial: MATHEMATICS: ENGLISH LANGUAGE: "));
+    },
+  },
+  {
+    habit: "A 1 typed at a grade question, then changed to A1",
+    steps: ["paste 240 S", "answer", "type A 1", "key Enter"],
+    follows: "the alert tells that A counts 0 and 1 answers ENGLISH LANGUAGE; once changed it goes, and A1 is handed over",
+    check: async (page) => {
+      assert.match(await alert(page), /“A” is not a grade code .*MATHEMATICS would count 0.*“1” would answer ENGLISH LANGUAGE/);
+      assert.deepEqual(await echoes(page), ["240 S\n"]);
+      await page.focus("#answer");
+      await page.keyboard.press("ArrowLeft");
+      await page.keyboard.press("Backspace");
+      assert.equal(await field(page), "A1");
+      assert.equal(await alert(page), "");
+      await act(page, "key Enter");
+      await act(page, "answer");
+      assert.deepEqual(await echoes(page), ["240 S\n", "A1\n"]);
+    },
+  },
+  ...[
+    ["2,40", "answer", /JAMB SCORE: only 2 would be read from “2,40”, and “,40” would answer the next question/],
+    ["sixty", "answer", /JAMB SCORE: “sixty” is not a number the program can read, and the run would end/],
+    ["A+", "paste 240 S", /“A\+” is not a grade code/],
+    ["AI", "paste 240 S A1", /“AI” is not a grade code .*ENGLISH LANGUAGE would count 0/],
+    ["60%", "paste 240 S A1 B2 B3 C4 A1", /POST UTME SCORE: only 60 would be read from “60%”/],
+    ["sixty", "paste 240 S A1 B2 B3 C4 A1", /POST UTME SCORE: “sixty” is not a number/],
+  ].map(([typed, before, told]) => ({
+    habit: `${typed} typed at ${before === "answer" ? "JAMB SCORE" : `the question after ${before.slice(6)}`}`,
+    steps: [before, ...(before.startsWith("paste 240 S A1 B2") ? ["pause 1", "key Enter", "pause 2", "key Enter", "pause 3", "key Enter"] : []),
+      "answer", `type ${typed}`, "key Enter"],
+    follows: `an alert: ${told.source.replace(/\\/g, "")}; nothing handed over`,
+    check: async (page) => {
+      assert.match(await alert(page), told);
+      assert.match(await alert(page), /Enter again hands it over as it is/);
+      assert.equal(await field(page), typed);
+      assert.equal((await echoes(page)).length, before === "answer" ? 0 : 1);
+    },
+  })),
+  {
+    habit: "well-formed answers typed one by one, and a line typed ahead",
+    steps: ["type 240", "key Enter", "type c", "key Enter", "type a1", "key Enter", "type F9", "key Enter",
+      "type 0", "key Enter", "type B2 b3 C4 c5", "key Enter", "pause 1", "key Enter", "pause 2", "key Enter",
+      "pause 3", "key Enter", "type 60", "key Enter"],
+    follows: "no alert ever; the commercial run ends with its total",
+    check: async (page) => {
+      await finish(page);
+      assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 61.3333\n\n"), await programText(page));
+      assert.deepEqual(await page.evaluate(() => window.alerts), []);
+      const again = await profiles[page.touch ? "phone" : "desktop"]();
+      await act(again, "answer");
+      await again.evaluate(watchAlerts);
+      for (const step of ["type 240 S A1 B2 B3 C4 A1 60", "key Enter", "pause 1"]) await act(again, step);
+      assert.deepEqual(await again.evaluate(() => window.alerts), []);
+      await again.close();
+    },
+  },
+  {
+    habit: "the worked example answered by the buttons under the field, where it has them",
+    steps: ["answer"],
+    follows: "the keyboard the field asks for and the buttons fit each question; the hint names Ctrl+D only on the desktop",
+    check: async (page) => {
+      const seen = () => page.evaluate(() => {
+        const group = document.querySelector('[role="group"]');
+        return {
+          inputMode: document.querySelector("#answer").inputMode,
+          buttons: group.checkVisibility() ? [...group.querySelectorAll("button")].map((button) => button.textContent) : [],
+          small: [...group.querySelectorAll("button")].filter((button) => button.getBoundingClientRect().height < 48).length,
+        };
+      });
+      assert.deepEqual(await seen(), { inputMode: "decimal", buttons: [], small: 0 });
+      const hint = await page.$eval("#answer", (answer) => answer.getAttribute("aria-describedby"))
+        .then((id) => page.$eval(`#${id}`, (shown) => shown.textContent));
+      assert.equal(/Ctrl\+D/.test(hint), !page.touch, hint);
+      await act(page, "paste 240");
+      await act(page, "answer");
+      assert.deepEqual(await seen(), { inputMode: "text", buttons: ["S", "C"], small: 0 });
+      await act(page, "choose S");
+      const codes = ["A1", "B2", "B3", "C4", "C5", "C6", "D7", "E8", "F9"];
+      for (const grade of ["A1", "B2", "B3", "C4", "A1"]) {
+        await act(page, "answer");
+        assert.deepEqual(await seen(), { inputMode: "text", buttons: codes, small: 0 });
+        await act(page, `choose ${grade}`);
+      }
+      for (const pause of [1, 2, 3]) {
+        await act(page, `pause ${pause}`);
+        assert.deepEqual((await seen()).buttons, []);
+        await act(page, "key Escape");
+      }
+      await act(page, "answer");
+      assert.deepEqual(await seen(), { inputMode: "numeric", buttons: [], small: 0 });
+      await act(page, "type 60");
+      await act(page, "key Enter");
+      await finish(page);
+      assert.deepEqual(await echoes(page), ["240\n", "S\n", "A1\n", "B2\n", "B3\n", "C4\n", "A1\n", "60\n"]);
+      assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 64\n\n"));
+    },
+  },
+  ...[
+    ["Enter pressed twice at the last pause", ["key Enter", "key Enter"]],
+    ["a double tap on Continue at the last pause", ["doubletap #continue"]],
+    ["a double tap low on the screen at the last pause", ["doubletap 180 700"]],
+    ["Enter, Space, a tap on the console and typing after the end", ["key Escape", "ended", "key Enter", "key Space",
+      'tap [role="log"]', "type 240", "key Enter"]],
+  ].map(([habit, last]) => ({
+    habit,
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "key Escape", "pause 2", "key Escape", "pause 3",
+      "key Escape", "pause 4", "key Escape", "pause 5", ...last],
+    follows: "the result stays: TOTAL COMPOSITE marked out with its three parts; Start again has not the focus",
+    check: async (page) => {
+      await act(page, "ended");
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      await act(page, "ended");
+      assert.equal(await exitStatus(page), 0);
+      assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 64\n\n"));
+      assert.equal(await page.$$eval(".earlier", (earlier) => earlier.length), 0);
+      const seen = await page.evaluate(() => ({
+        focus: document.activeElement.textContent,
+        total: [...document.querySelectorAll("p")].find((shown) => shown.checkVisibility() && /^TOTAL COMPOSITE/.test(shown.textContent))?.textContent,
+        parts: [...document.querySelectorAll("p")].find((shown) => shown.checkVisibility() && /UTME 30 \+ O'level 16 \+ post-UTME 18/.test(shown.textContent)) !== undefined,
+      }));
+      assert.notEqual(seen.focus, "Start again");
+      assert.equal(seen.total, "TOTAL COMPOSITE: 64");
+      assert.ok(seen.parts);
+    },
+  })),
+  {
+    habit: "Copy, Share and Start again at the end, once it has settled",
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "key Escape", "pause 2", "key Escape", "pause 3",
+      "key Escape", "pause 4", "key Escape", "pause 5", "key Escape", "ended"],
+    follows: "the run's text on the clipboard and shared; a new run starts below the old one, which stays",
+    check: async (page) => {
+      const shown = await page.$eval('[role="log"]', (log) => log.textContent);
+      await act(page, "tap #copy");
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), shown);
+      assert.ok(shown.endsWith("TOTAL COMPOSITE: 64\n\nPress any key to continue . . . \n"));
+      assert.equal(await page.$eval("#share", (button) => button.hidden), true);
+      await act(page, "wait 900");
+      await act(page, "tap #again");
+      await act(page, "answer");
+      assert.equal(await page.$eval(".earlier", (earlier) => earlier.textContent), shown);
+      assert.equal(await programText(page), "\t\t***KELVORAN\n\t\tTallimark v1.0.0\n\t\tBrought to you  by www.kelvoran.example\n\n\nJAMB SCORE: ");
+      assert.equal(await page.evaluate(() => document.activeElement.id), "answer");
+      // Where the browser shares, the run goes to what the person chooses.
+      await page.evaluate(() => { navigator.share = async (data) => { window.shared = data; }; });
+      await finish(page, ["240 S A1 B2 B3 C4 A1 60"]);
+      await act(page, "tap #share");
+      assert.ok((await page.evaluate(() => window.shared.text)).endsWith("TOTAL COMPOSITE: 64\n\nPress any key to continue . . . \n"));
+    },
+  },
+  {
+    habit: "sixty at POST UTME SCORE handed over with a second Enter, then Start again",
+    steps: ["type 240", "key Enter", "type S", "key Enter", "type A1 B2 B3 C4 A1", "key Enter", "pause 1", "key Escape",
+      "pause 2", "key Escape", "pause 3", "key Escape", "type sixty", "key Enter", "key Enter", "ended", "wait 900",
+      "tap #again", "answer"],
+    follows: "the new run offers the answers before sixty; one tap hands them over again",
+    check: async (page) => {
+      const offer = await page.$eval("#redo", (button) => button.checkVisibility() && button.textContent);
+      assert.equal(offer, "Answer again as before: 240 · S · A1 B2 B3 C4 A1");
+      await act(page, "tap #redo");
+      await act(page, "pause 1");
+      await finish(page, ["60"]);
+      assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 64\n\n"));
+      assert.equal(await page.$eval("#redo", (button) => button.checkVisibility()), false);
+    },
+  },
+  ...[
+    ["a reload at the first question, before any answer", [], []],
+    ["a reload mid-run", ["type 240", "key Enter", "answer"], ["beforeunload"]],
+    ["a reload after the end", ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "key Escape", "pause 2", "key Escape",
+      "pause 3", "key Escape", "pause 4", "key Escape", "pause 5", "key Escape", "ended"], []],
+  ].map(([habit, steps, asked]) => ({
+    habit,
+    steps,
+    follows: asked.length ? "the browser asks before leaving" : "the page goes without a question",
+    check: async (page) => {
+      const dialogs = [];
+      page.on("dialog", (dialog) => {
+        dialogs.push(dialog.type());
+        dialog.accept();
+      });
+      await page.reload();
+      assert.deepEqual(dialogs, asked);
+    },
+  })),
+  ...[
+    ["320 × 568", { width: 320, height: 568 }],
+    ["740 × 360, a phone turned to landscape", { width: 740, height: 360 }],
+    ["320 × 300: 320 × 568 with the on-screen keyboard up", { width: 320, height: 300 }],
+    ["740 × 170: landscape with the on-screen keyboard up", { width: 740, height: 170 }],
+    ["640 × 400: a desktop of 1280 × 800 at 200 % zoom", { width: 640, height: 400 }],
+  ].map(([screen, viewport]) => ({
+    habit: `the worked example answered on ${screen}`,
+    viewport,
+    steps: [],
+    follows: "at every question its line is in sight, just above the field, with no sideways scroll",
+    check: async (page) => {
+      const answers = ["240", "S", "A1", "B2", "B3", "C4", "A1", "61", "60"];
+      while (answers.length > 0) {
+        const state = await waitForProgram(page);
+        if (state === "key") {
+          await page.keyboard.press("Escape");
+          continue;
+        }
+        await questionInSight(page, answers[0]);
+        if (answers[0] === "A1" && answers.length === 7) {
+          await page.screenshot({ path: path.join(buildDir, `habit-${page.touch ? "phone" : "desktop"}-${viewport.width}x${viewport.height}.png`) });
+        }
+        await act(page, `paste ${answers.shift()}`);
+      }
+      await finish(page);
+      assert.equal(await exitStatus(page), 0);
+    },
+  })),
+  {
+    habit: "the phone turned mid-answer, and turned back",
+    steps: ["paste 240", "answer", "type S"],
+    follows: "the question stays in sight above the field, and the answer typed so far in it",
+    check: async (page) => {
+      for (const [width, height] of [[740, 360], [360, 740], [740, 170], [360, 400]]) {
+        await page.setViewport({ width, height, ...(page.touch ? { isMobile: true, hasTouch: true, deviceScaleFactor: 2 } : {}) });
+        await questionInSight(page, `S at ${width} × ${height}`);
+        assert.equal(await field(page), "S");
+      }
+    },
+  },
+];
+
+// The line being answered (the last of the program's text) is inside the
+// console's box, above the field; the field is on screen; nothing is wider
+// than the screen.
+async function questionInSight(page, what) {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const seen = await page.evaluate(() => {
+    const log = document.querySelector('[role="log"]');
+    const walker = document.createTreeWalker(log, NodeFilter.SHOW_TEXT);
+    let last = null;
+    for (let text; (text = walker.nextNode());) {
+      if (!text.parentElement.closest(".answer, .pause, .earlier") && /\S/.test(text.data)) last = text;
+    }
+    const at = last.data.trimEnd().length - 1;
+    const range = document.createRange();
+    range.setStart(last, at);
+    range.setEnd(last, at + 1);
+    const line = range.getBoundingClientRect();
+    const box = log.getBoundingClientRect();
+    const field = document.querySelector("#answer").getBoundingClientRect();
+    const height = window.visualViewport.height;
+    return {
+      line: [line.top, line.bottom],
+      console: [box.top, box.bottom],
+      field: [field.top, field.bottom],
+      height,
+      inConsole: line.top >= box.top - 1 && line.bottom <= box.bottom + 1,
+      aboveField: line.bottom <= field.top,
+      fieldOnScreen: field.top >= 0 && field.bottom <= height,
+      sideways: document.documentElement.scrollWidth > window.innerWidth,
+    };
+  });
+  assert.ok(seen.inConsole && seen.aboveField && seen.fieldOnScreen && !seen.sideways, `${what}: ${JSON.stringify(seen)}`);
+}
+
+function alert(page) {
+  return page.$eval('[role="alert"]', (shown) => shown.textContent);
+}
+
+// Every text the alert ever shows.
+function watchAlerts() {
+  window.alerts = [];
+  const shown = document.querySelector('[role="alert"]');
+  if (!shown) return;
+  new MutationObserver(() => { if (shown.textContent) window.alerts.push(shown.textContent); })
+    .observe(shown, { childList: true, characterData: true, subtree: true });
+}
+
+for (const profile of Object.keys(profiles)) {
+  for (const { habit, steps, follows, check, viewport } of habits) {
+    test(`${profile}: ${habit}: ${follows}`, async () => {
+      const page = await profiles[profile]();
+      if (viewport) await page.setViewport({ ...viewport, ...(page.touch ? { isMobile: true, hasTouch: true } : {}) });
+      assert.equal(await waitForProgram(page), "answer");
+      await page.evaluate(() => {
+        window.preventedKeys = [];
+        window.addEventListener("keydown", (event) => {
+          if (event.ctrlKey && event.key !== "Control") window.preventedKeys.push(event.defaultPrevented);
+        });
+      });
+      await page.evaluate(watchAlerts);
+      for (const step of steps) await act(page, step);
+      await check(page);
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
+  }
+}
