@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+#include "posix_signals.hpp"
+
 bool in_foreground() {
     const pid_t foreground = tcgetpgrp(STDIN_FILENO);
     return foreground <= 0 || foreground == getpgrp();
@@ -17,9 +19,8 @@ namespace {
 bool stops_the_program(int signal_number) {
     struct sigaction action {};
     sigset_t blocked;
-    return sigaction(signal_number, nullptr, &action) == 0 && (action.sa_flags & SA_SIGINFO) == 0 &&
-           action.sa_handler == SIG_DFL && sigprocmask(SIG_BLOCK, nullptr, &blocked) == 0 &&
-           sigismember(&blocked, signal_number) == 0;
+    return sigaction(signal_number, nullptr, &action) == 0 && is_default_action(action) &&
+           sigprocmask(SIG_BLOCK, nullptr, &blocked) == 0 && sigismember(&blocked, signal_number) == 0;
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ void catch_pause_signals(void (*handler)(int)) {
     ours.sa_mask = signals.set;
     for (std::size_t i = 0; i < signals.count; ++i) {
         sigaction(signals.numbers[i], nullptr, &signals.before[i]);
-        signals.caught[i] = (signals.before[i].sa_flags & SA_SIGINFO) == 0 && signals.before[i].sa_handler == SIG_DFL;
+        signals.caught[i] = is_default_action(signals.before[i]);
         if (signals.caught[i]) sigaction(signals.numbers[i], &ours, nullptr);
     }
 }
@@ -90,6 +90,10 @@ void release_pause_signals() {
     PauseSignals& signals = pause_signals();
     for (std::size_t i = 0; i < signals.count; ++i)
         if (signals.caught[i]) sigaction(signals.numbers[i], &signals.before[i], nullptr);
+}
+
+bool is_default_action(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
 }
 
 bool is_stopping_signal(int signal_number) {

@@ -19,6 +19,10 @@ void catch_pause_signals(void (*handler)(int));
 // Gives each signal caught back its action from before.
 void release_pause_signals();
 
+// Whether `action` is the signal's usual effect: neither ignored nor caught
+// by a handler of anyone's.
+bool is_default_action(const struct sigaction& action);
+
 // SIGTSTP, SIGTTIN and SIGTTOU, whose usual effect is a stop.
 bool is_stopping_signal(int signal_number);
 
