@@ -1,7 +1,7 @@
 // The browser (WebAssembly): the page that holds the program gives it the
 // answers typed into its answer field, shows what it writes in its console,
 // and at a pause waits for a key or a tap. The functions of the page are
-// passed in when the page starts a run (web/tallimark.html); a wait for the
+// passed in when the page starts a run (web/run.js); a wait for the
 // page lets the browser go on while the program stands still.
 #include <emscripten.h>
 

@@ -1,24 +1,42 @@
-# Writes OUTPUT: the page PAGE with the program's script PROGRAM in place of
-# its line "<!-- the program -->", and its Content-Security-Policy naming the
-# page's scripts and style by their SHA-256 hashes, in place of
-# "@SCRIPT_HASHES@" and "@STYLE_HASHES@": they run, and nothing else inline.
+# Writes OUTPUT: the page's markup PAGE with its style STYLE in place of its
+# line "<!-- the style -->", the program's script PROGRAM in place of its
+# line "<!-- the program -->", the page's own scripts SCRIPTS (a list, in
+# order; one function scope holds them all) in place of its line
+# "<!-- the script -->" (SCRIPTS names them separated by commas), and its Content-Security-Policy naming the page's
+# scripts and style by their SHA-256 hashes, in place of "@SCRIPT_HASHES@"
+# and "@STYLE_HASHES@": they run, and nothing else inline.
 #
-#   cmake -D PAGE=... -D PROGRAM=... -D OUTPUT=... -P inline.cmake
+#   cmake -D PAGE=... -D STYLE=... -D SCRIPTS=a.js,b.js -D PROGRAM=... -D OUTPUT=... -P inline.cmake
 file(READ ${PAGE} page)
+
+# Puts TEXT in place of the line "<!-- MARKER -->" of the page.
+function(put_in_place marker text)
+  string(FIND "${page}" "<!-- ${marker} -->\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${PAGE} has no line \"<!-- ${marker} -->\"")
+  endif()
+  string(REPLACE "<!-- ${marker} -->\n" "${text}" page "${page}")
+  set(page "${page}" PARENT_SCOPE)
+endfunction()
+
+file(READ ${STYLE} style)
+put_in_place("the style" "<style>\n${style}</style>\n")
+set(script "")
+string(REPLACE "," ";" scripts "${SCRIPTS}")
+foreach(part IN LISTS scripts)
+  file(READ ${part} text)
+  string(APPEND script "${text}")
+endforeach()
+put_in_place("the script" "<script>\n\"use strict\";\n(() => {\n${script}})();\n</script>\n")
 file(READ ${PROGRAM} program)
 string(FIND "${program}" "</script" inside)
 if(NOT inside EQUAL -1)
   message(FATAL_ERROR "${PROGRAM} holds \"</script\", which would end the page's script element early")
 endif()
-string(FIND "${page}" "<!-- the program -->\n" marker)
-if(marker EQUAL -1)
-  message(FATAL_ERROR "${PAGE} has no line \"<!-- the program -->\"")
-endif()
 # The program's WebAssembly is inside its script, where Emscripten's loader
 # would still try to fetch it as a data: URL first; with no fetch in its
 # scope it decodes it at once, and the page asks for nothing.
-string(REPLACE "<!-- the program -->\n"
-       "<script>\n{\nconst fetch = undefined;\n${program}\n}\n</script>\n" page "${page}")
+put_in_place("the program" "<script>\n{\nconst fetch = undefined;\n${program}\n}\n</script>\n")
 
 # HEX (an even number of hexadecimal digits) in base64, into VARIABLE.
 function(hex_to_base64 hex variable)

@@ -1,0 +1,119 @@
+// The console: the program's text and the echoed answers, as a terminal shows them.
+// The console holds the text in blocks of whole lines, so that new text
+// lays out only the last block. It keeps the last of what it showed, as a
+// terminal's scrollback does: past `scrollbackMost` characters the oldest
+// blocks go, down to at least `scrollbackLeast`.
+const scrollbackLeast = 64 * 1024;
+const scrollbackMost = 96 * 1024;
+const blockSize = 2048;
+let shown = 0;
+let block = null;  // the last block, while more may go into it
+let blockShown = 0;
+
+function setBusy(busy) {
+  log.setAttribute("aria-busy", busy ? "true" : "false");
+}
+
+function trimScrollback() {
+  while (shown > scrollbackMost) {
+    const first = view.firstChild;
+    const size = first.textContent.length;
+    if (shown - size >= scrollbackLeast) {
+      first.remove();
+      shown -= size;
+      continue;
+    }
+    // One line longer than the scrollback: its oldest characters go. They
+    // are in the first text of the first block, however deep (an echo, or
+    // a pause prompt whose line end came later, as a text of its own);
+    // once that text is empty it goes, with whatever it leaves empty.
+    let oldest = first;
+    while (oldest.firstChild) oldest = oldest.firstChild;
+    const cut = Math.min(shown - scrollbackLeast, oldest.textContent.length);
+    if (cut === oldest.textContent.length) {
+      while (oldest.parentNode !== view && oldest.parentNode.childNodes.length === 1) oldest = oldest.parentNode;
+      if (oldest === block) block = null;
+      oldest.remove();
+    } else {
+      oldest.deleteData(0, cut);
+    }
+    shown -= cut;
+  }
+}
+
+// The question being answered stays in sight, just above the field: the
+// page takes the height that is left to see (an on-screen keyboard may
+// cover the rest), the heading shrinks on a short screen, and the console
+// keeps to its last line when it grows shorter (the keyboard comes up,
+// the phone is turned, the field gets buttons or a warning), unless it
+// was scrolled up to read.
+const main = document.querySelector("main");
+let following = true;
+log.addEventListener("scroll", () => {
+  following = log.scrollHeight - log.scrollTop - log.clientHeight < 8;
+}, { passive: true });
+new ResizeObserver(() => {
+  if (following) log.scrollTop = log.scrollHeight;
+}).observe(log);
+function fit() {
+  const seen = window.visualViewport;
+  const height = seen ? Math.min(innerHeight, seen.height * seen.scale) : innerHeight;
+  main.style.height = `${height}px`;
+  document.documentElement.classList.toggle("short", height < 500);
+  if (seen && seen.scale === 1 && seen.offsetTop > 0) scrollTo(0, 0);
+}
+if (window.visualViewport) visualViewport.addEventListener("resize", fit);
+addEventListener("resize", fit);
+fit();
+
+let scrollPending = false;
+function added(size) {
+  shown += size;
+  trimScrollback();
+  if (!scrollPending) {
+    scrollPending = true;
+    requestAnimationFrame(() => {
+      scrollPending = false;
+      log.scrollTop = log.scrollHeight;
+      following = true;
+    });
+  }
+}
+
+function lastBlock() {
+  if (block === null) {
+    block = document.createElement("div");
+    blockShown = 0;
+    view.append(block);
+  }
+  return block;
+}
+
+// A line end closes the last block once it holds enough.
+function addedToBlock(text) {
+  blockShown += text.length;
+  if (blockShown >= blockSize && text.endsWith("\n")) block = null;
+  added(text.length);
+}
+
+// An element (an echo, a pause prompt) on the current line.
+function show(element) {
+  lastBlock().append(element);
+  addedToBlock(element.textContent);
+}
+
+function showProgramText(text) {
+  for (const piece of text.match(/[^\n]*\n|[^\n]+$/g) || []) {
+    const last = lastBlock().lastChild;
+    if (last && last.nodeType === Node.TEXT_NODE) last.appendData(piece);
+    else block.append(piece);
+    addedToBlock(piece);
+  }
+}
+
+function echo(text) {
+  const answer = document.createElement("span");
+  answer.className = "answer";
+  answer.textContent = text;
+  show(answer);
+}

@@ -1,0 +1,70 @@
+// The end shows the total plainly, with its three parts, and what can be
+// done with the run: copy it, share it, start again. Nothing typed or
+// tapped after the end takes the result away: the field is put away, the
+// focus goes to the result, never by itself to Start again, and Start
+// again takes no tap in the moment after the result appears (the second
+// tap of a double tap that ended the last pause).
+const settleMilliseconds = 800;
+let againFrom = 0;
+const parseScore = (text) => (text === undefined ? NaN : Number(text));
+function showResult(state, status) {
+  const { jamb, olevel, current, total: sum } = state.results;
+  const whole = status === 0 && sum !== undefined;
+  document.getElementById("score").textContent = whole ? sum : "";
+  total.hidden = !whole;
+  // The post-UTME part is what the total adds to the current composite,
+  // in the program's number form: six significant digits.
+  const putme = parseScore(sum) - parseScore(current);
+  parts.textContent = whole && jamb !== undefined && olevel !== undefined && Number.isFinite(putme)
+    ? `Parts: UTME ${jamb} + O'level ${olevel} + post-UTME ${Number(putme.toPrecision(6))}` : "";
+  parts.hidden = parts.textContent === "";
+  share.hidden = typeof navigator.share !== "function";
+  const focused = document.activeElement;
+  asking.hidden = true;
+  redo.hidden = true;
+  result.hidden = false;
+  againFrom = performance.now() + settleMilliseconds;
+  if (focused === document.body || asking.contains(focused) || focused === redo || focused === null) {
+    result.focus({ preventScroll: true });
+  }
+  // A run that ended on an unreadable answer or on ended input offers the
+  // answers that came before it (all, if the input was ended on purpose).
+  state.offer = status === 1 && state.lines ? (state.ended ? state.lines : state.lines.slice(0, -1)) : null;
+}
+
+function runText() {
+  return view.textContent;
+}
+
+async function copyRun() {
+  const text = runText();
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    // Where the clipboard is not offered to the page: the run selected,
+    // and copied as a selection is.
+    getSelection().selectAllChildren(view);
+    if (!document.execCommand("copy")) {
+      end.textContent = "The run is selected in the console: copy it from there.";
+      return;
+    }
+    getSelection().removeAllRanges();
+  }
+  end.textContent = "The run is copied, as text.";
+}
+
+again.addEventListener("click", (event) => {
+  // A pointer's click (the keyboard's has no detail) too soon after the end.
+  if (event.detail > 0 && performance.now() < againFrom) return;
+  start();
+  field.focus();
+});
+// Nor does it take the focus from such a tap.
+again.addEventListener("mousedown", (event) => {
+  if (performance.now() < againFrom) event.preventDefault();
+});
+copy.addEventListener("click", copyRun);
+share.addEventListener("click", () => {
+  const figure = document.getElementById("score").textContent;
+  navigator.share({ title: document.title, text: runText() || figure }).catch(() => {});
+});

@@ -1,0 +1,197 @@
+// A run of the program: its answers, its text, its pauses and its end, one
+// instance of the program for each run.
+const endings = {
+  0: "The run is complete.",
+  1: "No readable answer: the run has ended.",
+  2: "The program's text could not be shown: the run has ended.",
+};
+
+let run = null;  // the run going on: its answers, its pause
+
+// A flood of answers runs in slices of about `sliceMilliseconds`: between
+// two, the browser has a task of its own, to draw and to take keys. A read
+// takes at most `handOverMost` bytes, so that no slice runs long.
+const handOverMost = 16384;
+const sliceMilliseconds = 15;
+let sliceStart = 0;
+function nextTask() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(null);
+  });
+}
+
+function newRun() {
+  const state = {
+    chunks: [],    // answers handed over and not yet taken, as UTF-8
+    ended: false,  // Ctrl+D in an empty field
+    wake: null,    // the program's read, waiting for answers
+    endPause: null,
+    finished: false,
+    decoder: new TextDecoder(),
+    shownText: "",   // the end of the program's text, for the question it asks
+    question: null,  // the question the program waits for an answer to
+    results: {},     // the result lines' values, as the program wrote them
+    lines: [],       // the answers handed over, while few, to hand over again
+  };
+
+  state.give = (bytes) => {
+    if (bytes.length > 0) state.chunks.push(bytes);
+    if (state.wake) state.wake();
+  };
+
+  state.takeAnswers = async (room) => {
+    if (state.chunks.length === 0 && !state.ended) {
+      state.question = questionOf(state.shownText);
+      ask(state.question);
+      setBusy(false);
+      await new Promise((resolve) => { state.wake = resolve; });
+      state.wake = null;
+      state.question = null;
+      sliceStart = performance.now();
+      setBusy(true);
+    } else if (performance.now() - sliceStart > sliceMilliseconds) {
+      await nextTask();
+      sliceStart = performance.now();
+    }
+    if (state.chunks.length === 0) return new Uint8Array(0);
+    room = Math.min(room, handOverMost);
+    const first = state.chunks[0];
+    if (first.length <= room) {
+      state.chunks.shift();
+      return first;
+    }
+    state.chunks[0] = first.subarray(room);
+    return first.subarray(0, room);
+  };
+
+  state.showText = (bytes) => {
+    const text = state.decoder.decode(bytes, { stream: true });
+    state.shownText = (state.shownText + text).slice(-512);
+    for (const [name, form] of resultLines) {
+      const found = state.shownText.match(form);
+      if (found) state.results[name] = found[1];
+    }
+    showProgramText(text);
+    return true;
+  };
+
+  state.waitForKey = () => {
+    const prompt = document.createElement("span");
+    prompt.className = "pause";
+    prompt.textContent = "Press any key to continue . . . ";
+    show(prompt);
+    ask(null);
+    showPaused(true);
+    setBusy(false);
+    return new Promise((resolve) => {
+      state.endPause = () => {
+        state.endPause = null;
+        showPaused(false);
+        prompt.append("\n");
+        if (block === prompt.parentNode) addedToBlock("\n");
+        else added(1);
+        setBusy(true);
+        resolve();
+      };
+    });
+  };
+
+  state.finish = (status) => {
+    if (state.finished) return;
+    state.finished = true;
+    showProgramText(state.decoder.decode());
+    removeEventListener("beforeunload", askBeforeLeaving);
+    if (status in endings) log.setAttribute("data-exit-status", String(status));
+    setBusy(false);
+    ask(null);
+    end.textContent = endings[status] || "The program stopped: " + status;
+    showResult(state, status);
+  };
+  return state;
+}
+
+// Leaving the page (reload, Back, closing it) while a run is under way,
+// once an answer is given, asks first: nothing of it is stored.
+function askBeforeLeaving(event) {
+  event.preventDefault();
+  event.returnValue = "";
+}
+
+function start() {
+  const before = run;
+  if (view) {
+    // The earlier run stays above, as on a terminal; two are kept at most.
+    view.classList.add("earlier");
+    while (log.children.length > 2) log.firstChild.remove();
+  }
+  view = document.createElement("div");
+  log.append(view);
+  log.removeAttribute("data-exit-status");
+  result.hidden = true;
+  asking.hidden = false;
+  const offer = before && before.offer;
+  redo.hidden = !(offer && offer.length > 0);
+  if (!redo.hidden) {
+    redo.textContent = "Answer again as before: " + offer.join(" · ");
+    redo.onclick = () => {
+      redo.hidden = true;
+      handOver(offer.map((line) => line + "\n").join(""));
+      field.focus();
+    };
+  }
+  shown = 0;
+  block = null;
+  end.textContent = "";
+  warn("");
+  showPaused(false);
+  setBusy(true);
+  const state = newRun();
+  run = state;
+  createTallimark({
+    takeAnswers: state.takeAnswers,
+    showText: state.showText,
+    waitForKey: state.waitForKey,
+    onExit: state.finish,
+    print: () => {},
+    printErr: () => {},
+  }).then((program) => program.ccall("main", "number", [], [], { async: true }))
+    .then(state.finish, (error) => {
+      state.finish(error && error.name === "ExitStatus" ? error.status : String(error));
+    });
+}
+
+// Hands text from the field to the answer stream and echoes it. A block
+// larger than the scrollback shows only its end, as it would scroll by.
+function handOver(text) {
+  if (!run || run.finished || run.ended || text === "") return;
+  run.give(encoder.encode(text));
+  redo.hidden = true;
+  addEventListener("beforeunload", askBeforeLeaving);
+  // A flood of answers is not kept to be handed over again.
+  if (run.lines && text.length > 4096) run.lines = null;
+  if (run.lines) {
+    for (const line of text.split("\n")) if (line.trim() !== "") run.lines.push(line.trim());
+    if (run.lines.length > 64) run.lines = null;
+  }
+  let tail = text;
+  if (tail.length > scrollbackLeast) {
+    // From the first whole line in that end, unless its only line end is
+    // the last character: then the end of that one long line.
+    tail = tail.slice(tail.length - scrollbackLeast);
+    const lineStart = tail.indexOf("\n") + 1;
+    if (lineStart < tail.length) tail = tail.slice(lineStart);
+  }
+  for (const line of tail.match(/[^\n]*\n|[^\n]+$/g) || []) echo(line);
+}
+
+function endInput() {
+  if (!run || run.finished || run.ended) return;
+  run.ended = true;
+  if (run.wake) run.wake();
+}
+
+function atPause() {
+  return run !== null && run.endPause !== null;
+}

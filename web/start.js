@@ -1,0 +1,3 @@
+// The first run starts as soon as the page is read.
+start();
+field.focus();
