@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "platform.hpp"
 #include "texts.hpp"
@@ -26,13 +24,13 @@ bool receive_more(Input& in) {
     in.next = in.end = 0;
     if (in.ended) return false;
     std::size_t received = 0;
-    if (in.from_platform) {
+    if (in.text == nullptr) {
         send_output();
         const long n = read_input(in.held, sizeof in.held);
         if (n > 0) received = static_cast<std::size_t>(n);
     } else {
-        received = std::min({in.piece, sizeof in.held, in.text.size() - in.text_next});
-        in.text.copy(in.held, received, in.text_next);
+        received = std::min({in.piece, sizeof in.held, in.text_size - in.text_next});
+        if (received > 0) std::memcpy(in.held, in.text + in.text_next, received);
         in.text_next += received;
     }
     if (received == 0) {
@@ -155,7 +153,16 @@ bool nearest_double(const Significand& s, long long exponent, bool negative, dou
         char* at = std::copy(s.digits, s.digits + s.count, text);
         if (s.nonzero_after) *at++ = '1';
         *at++ = 'e';
-        at = std::to_chars(at, text + sizeof text - 1, scale - (s.nonzero_after ? 1 : 0)).ptr;
+        long long written_exponent = scale - (s.nonzero_after ? 1 : 0);
+        if (written_exponent < 0) *at++ = '-';
+        char exponent_digits[20];
+        std::size_t digit_count = 0;
+        do {
+            const long long digit = written_exponent % 10;
+            exponent_digits[digit_count++] = static_cast<char>('0' + (digit < 0 ? -digit : digit));
+            written_exponent /= 10;
+        } while (written_exponent != 0);
+        while (digit_count > 0) *at++ = exponent_digits[--digit_count];
         *at = '\0';
         errno = 0;
         value = std::strtod(text, nullptr);
@@ -167,23 +174,20 @@ bool nearest_double(const Significand& s, long long exponent, bool negative, dou
     return true;
 }
 
+// At namespace scope, set up before main starts: no guard to check at each
+// use, as a function's static would have.
+Input standard_answers;
+
 }  // namespace
 
-Input& standard_input() {
-    static Input in;
-    in.from_platform = true;
-    return in;
-}
+Input& standard_input() { return standard_answers; }
 
-Input text_input(std::string text, std::size_t piece) {
+Input text_input(const char* text, std::size_t size, std::size_t piece) {
     Input in;
-    in.text = std::move(text);
+    in.text = text;
+    in.text_size = size;
     in.piece = std::max<std::size_t>(piece, 1);
     return in;
-}
-
-std::string unread(const Input& in) {
-    return std::string(in.held + in.next, in.held + in.end) + in.text.substr(in.text_next);
 }
 
 void pause_point(Input& in) {
@@ -278,10 +282,10 @@ bool read_character(Input& in, char& value) {
 
 bool read_token(Input& in, Token& value) {
     if (!skip_white_space(in)) return false;
-    value.start.clear();
+    value.start_size = 0;
     const int after = take_while(in, [&](unsigned char c) {
-        if (is_space(c) || value.start.size() == token_kept_bytes) return false;
-        value.start += static_cast<char>(c);
+        if (is_space(c) || value.start_size == token_kept_bytes) return false;
+        value.start[value.start_size++] = static_cast<char>(c);
         return true;
     });
     value.longer = after != -1 && !is_space(static_cast<unsigned char>(after));

@@ -35,17 +35,18 @@ void write_text(std::string_view text) {
     held_size += text.size();
 }
 
-std::string score_text(float value) {
-    if (value == 0) return "0";
+ScoreText score_text(float value) {
+    ScoreText score{"0", 1};
+    if (value == 0) return score;
     // Six significant digits, rounded correctly by every C library the
     // program is built with; the "C" locale holds (the program never calls
     // setlocale), so the point is a full stop and digits are never grouped.
-    char text[32];
-    const int size = std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
-    return std::string(text, size > 0 ? static_cast<std::size_t>(size) : 0);
+    const int size = std::snprintf(score.characters, sizeof score.characters, "%.6g", static_cast<double>(value));
+    score.size = size > 0 ? static_cast<std::size_t>(size) : 0;
+    return score;
 }
 
-void write_score(float value) { write_text(score_text(value)); }
+void write_score(float value) { write_text(text_of(score_text(value))); }
 
 [[noreturn]] void end_for_unreadable_answer() {
     write_text("\nNo readable answer. The program ends here.\n");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "answers.hpp"
+#include "text_answers.hpp"
 
 namespace {
 
@@ -108,7 +109,8 @@ struct RandomText {
 // double precision is unreadable.
 ::testing::AssertionResult reads_as_strtod(const string& text, std::size_t piece = input_chunk_size) {
     const double expected = std::strtod(text.c_str(), nullptr);
-    Input in = text_input(text + "#", piece);
+    const string answer = text + "#";
+    Input in = text_input(answer, piece);
     float value = 0;
     const bool readable = read_decimal(in, value);
     if (unread(in) != "#") return ::testing::AssertionFailure() << "left \"" << unread(in) << "\"";
@@ -169,7 +171,8 @@ TEST(DecimalRead, ExtremeLengthsAndExponents) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("answer \"" + row.text.substr(0, 60) + "\" of " + std::to_string(row.text.size()) + " bytes");
-        Input in = text_input(row.text + " left");
+        const string answer = row.text + " left";
+        Input in = text_input(answer);
         float value = 12345;
         EXPECT_EQ(read_decimal(in, value), row.readable);
         if (row.readable) {
@@ -301,9 +304,9 @@ TEST(TokenRead, TakesEverythingUpToWhiteSpaceKeepingItsStart) {
             SCOPED_TRACE("answer \"" + row.text.substr(0, 40) + "\", received " + std::to_string(piece) +
                          " bytes at a time");
             Input in = text_input(row.text, piece);
-            Token value{"?", false};
+            Token value{"?", 1, false};
             EXPECT_EQ(read_token(in, value), row.readable);
-            EXPECT_EQ(value.start, row.start);
+            EXPECT_EQ(kept_start(value), row.start);
             EXPECT_EQ(value.longer, row.longer);
             EXPECT_EQ(unread(in), row.left);
         }
@@ -311,7 +314,8 @@ TEST(TokenRead, TakesEverythingUpToWhiteSpaceKeepingItsStart) {
 }
 
 TEST(Reads, ShareOneStream) {
-    Input in = text_input("250abc Science A 1\n60 70");
+    const string answers = "250abc Science A 1\n60 70";
+    Input in = text_input(answers);
     float jamb = 0;
     char decision = 0;
     Token grade;
@@ -321,14 +325,14 @@ TEST(Reads, ShareOneStream) {
     EXPECT_TRUE(read_character(in, decision));
     EXPECT_EQ(decision, 'a');
     EXPECT_TRUE(read_token(in, grade));
-    EXPECT_EQ(grade.start, "bc");
+    EXPECT_EQ(kept_start(grade), "bc");
     EXPECT_TRUE(read_character(in, decision));
     EXPECT_TRUE(read_token(in, grade));
-    EXPECT_EQ(grade.start, "cie");
+    EXPECT_EQ(kept_start(grade), "cie");
     EXPECT_TRUE(grade.longer);
     EXPECT_TRUE(read_token(in, grade));
     EXPECT_TRUE(read_token(in, grade));
-    EXPECT_EQ(grade.start, "1");
+    EXPECT_EQ(kept_start(grade), "1");
     EXPECT_TRUE(read_whole_number(in, putme));
     EXPECT_EQ(putme, 60);
     EXPECT_EQ(unread(in), " 70");

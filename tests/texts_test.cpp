@@ -35,7 +35,7 @@ TEST(ScoreText, WritesSixSignificantDigits) {
         {0.0001f, "0.0001"},
         {999999.5f, "1e+06"},
     };
-    for (const auto& row : rows) EXPECT_EQ(score_text(row.value), row.text) << row.value;
+    for (const auto& row : rows) EXPECT_EQ(text_of(score_text(row.value)), row.text) << row.value;
 }
 
 TEST(ScoreText, MatchesPrintfG) {
@@ -47,7 +47,7 @@ TEST(ScoreText, MatchesPrintfG) {
         if (!std::isfinite(value) || value == 0) continue;
         char expected[64];
         std::snprintf(expected, sizeof expected, "%g", static_cast<double>(value));
-        ASSERT_EQ(score_text(value), expected) << bits;
+        ASSERT_EQ(text_of(score_text(value)), expected) << bits;
     }
 }
 
