@@ -278,7 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             }
             default: {
                 e = expect_token(text, at);
-                const Token untouched{"unt", 3, true};
+                const Token untouched{{'u', 'n', 't'}, 3, true};
                 Token value = untouched;
                 readable = read_token(in, value);
                 const string kept(kept_start(value));
