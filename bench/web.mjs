@@ -85,7 +85,7 @@ const met = (good) => (good ? "met" : "MISSED");
 console.log(`the web page, ${pagePath}: medians of ${runs} runs, each in a fresh page`);
 console.log();
 row("figure", "value", "target", "verdict");
-row("the page, gzipped (-9)", `${(gzipped / 1024).toFixed(1)} KiB`, "<= 48 KiB", met(gzipped <= 48 * 1024));
+row("the page, gzipped (-9)", `${(gzipped / 1024).toFixed(1)} KiB`, "<= 40 KiB", met(gzipped <= 40 * 1024));
 const first = median(firstPrompt);
 row("first prompt on screen, phone", `${(first / 1000).toFixed(3)} s`, "<= 1.5 s", met(first <= 1500));
 for (const [label, times, target] of [["this machine", desktop, 50], ["phone", phone, null]]) {

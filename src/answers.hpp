@@ -6,13 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 constexpr std::size_t input_chunk_size = 65536;
 
 struct Input {
-    bool from_platform = false;  // standard input; otherwise a fixed text
-    std::string text;            // the fixed text (tests), handed over piece by piece
+    // A fixed text (tests), the caller's, handed over piece by piece; with
+    // none, the answers are standard input's.
+    const char* text = nullptr;
+    std::size_t text_size = 0;
     std::size_t text_next = 0;
     std::size_t piece = input_chunk_size;  // most bytes of the text handed over at once
     std::size_t next = 0;                  // first byte of `held` that no read has taken
@@ -22,9 +24,9 @@ struct Input {
 };
 
 Input& standard_input();
-// Answers from a fixed text and nothing more, received `piece` bytes at a time.
-Input text_input(std::string text, std::size_t piece = input_chunk_size);
-std::string unread(const Input& in);  // everything that no read has taken yet
+// Answers from a fixed text and nothing more, received `piece` bytes at a
+// time. The text stays the caller's, and must outlast the reads.
+Input text_input(const char* text, std::size_t size, std::size_t piece = input_chunk_size);
 
 // A pause between results (the platform's). Answers typed ahead at a
 // terminal before it, which the platform took to wait for the key, join the
@@ -37,9 +39,12 @@ void pause_point(Input& answers);
 // whether more followed.
 constexpr std::size_t token_kept_bytes = 3;
 struct Token {
-    std::string start;
+    char start[token_kept_bytes] = {};
+    std::size_t start_size = 0;  // bytes kept in `start`
     bool longer = false;
 };
+
+inline std::string_view kept_start(const Token& token) { return {token.start, token.start_size}; }
 
 // Each read returns false when its answer is unreadable or the input has
 // ended before any character of it.

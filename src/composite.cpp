@@ -1,7 +1,7 @@
 // Works out an applicant's admission composite score from the JAMB score,
 // the O'level grades and the post-UTME score, at the console.
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "answers.hpp"
 #include "platform.hpp"
@@ -45,8 +45,9 @@ float grade_points(const Token& grade) {
     } grade_table[] = {{"A1", 6}, {"a1", 6}, {"B2", 5}, {"b2", 5}, {"B3", 4}, {"b3", 4},
                        {"C4", 3}, {"c4", 3}, {"C5", 2}, {"c5", 2}, {"C6", 1}, {"c6", 1}};
     if (grade.longer) return 0;
+    const std::string_view answer = kept_start(grade);
     for (const auto& row : grade_table)
-        if (grade.start == row.code) return row.points;
+        if (answer == row.code) return row.points;
     return 0;
 }
 

@@ -27,7 +27,26 @@ EM_ASYNC_JS(void, wait_for_key, (), {
     await Module.waitForKey();
 });
 
+// While the program waits, the runtime keeps its stack aside in memory it
+// asks for with malloc and gives back with free when the program goes on:
+// one block at a time, of 4 KB and a 12-byte header (Emscripten's
+// ASYNCIFY_STACK_SIZE, the default). Nothing else asks for memory, so one
+// fixed block serves, with room to spare; asked for more, the program stops
+// at once rather than hand out memory that is not there.
+alignas(16) unsigned char waiting_stack[8192];
+bool waiting_stack_lent = false;
+
 }  // namespace
+
+extern "C" void* malloc(std::size_t size) {
+    if (waiting_stack_lent || size > sizeof waiting_stack) __builtin_trap();
+    waiting_stack_lent = true;
+    return waiting_stack;
+}
+
+extern "C" void free(void* block) {
+    if (block == waiting_stack) waiting_stack_lent = false;
+}
 
 void set_up_platform() {}
 

@@ -38,6 +38,11 @@ volatile std::sig_atomic_t prompt_at_terminal = 0;
 volatile std::sig_atomic_t waiting_for_key = 0;
 volatile std::sig_atomic_t stopped_during_pause = 0;
 
+// Whether standard input is a terminal, found at the first pause: 1 or 0,
+// and -1 until then. (A namespace-scope flag, where a function-local static
+// would need a guard from the C++ runtime library.)
+int input_at_terminal = -1;
+
 bool same_settings(const termios& a, const termios& b) {
     if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag || a.c_lflag != b.c_lflag)
         return false;
@@ -177,8 +182,8 @@ bool wait_for_key(int terminal) {
 TypedAhead pause_for_key_press(char* typed_ahead, std::size_t room) {
     // Without a terminal nothing waits here, and the text goes on with
     // whatever comes next.
-    static const bool at_terminal = isatty(STDIN_FILENO);
-    if (!at_terminal) return {};
+    if (input_at_terminal < 0) input_at_terminal = isatty(STDIN_FILENO) ? 1 : 0;
+    if (input_at_terminal == 0) return {};
     send_output();
     const int terminal = open_prompt_terminal();
     if (terminal >= 0) let_output_reach_its_reader();

@@ -33,34 +33,38 @@ constexpr std::size_t most_pause_signals =
     std::size(ending_signals) + std::size(stopping_signals) + 1 /* SIGCONT */ + most_realtime_signals;
 
 // The pause signals, each once (some systems give one signal two names),
-// and what each one's action was before the pause caught it.
+// and what each one's action was before the pause caught it. All zero at
+// the start, as every variable at namespace scope is, until listed.
 struct PauseSignals {
+    bool listed;
     int numbers[most_pause_signals];
-    std::size_t count = 0;
+    std::size_t count;
     sigset_t set;
     struct sigaction before[most_pause_signals];
     bool caught[most_pause_signals];
-
-    PauseSignals() {
-        sigemptyset(&set);
-        for (int signal_number : ending_signals) add(signal_number);
-        for (int signal_number : stopping_signals) add(signal_number);
-        add(SIGCONT);
-#ifdef SIGRTMIN
-        for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) add(signal_number);
-#endif
-    }
-
-    void add(int signal_number) {
-        if (count == most_pause_signals || sigismember(&set, signal_number) != 0) return;
-        sigaddset(&set, signal_number);
-        numbers[count++] = signal_number;
-    }
 };
+PauseSignals signals_of_pause;
 
-// Listed on first use, outside any handler.
+void add(PauseSignals& signals, int signal_number) {
+    if (signals.count == most_pause_signals || sigismember(&signals.set, signal_number) != 0) return;
+    sigaddset(&signals.set, signal_number);
+    signals.numbers[signals.count++] = signal_number;
+}
+
+// Listed on first use, outside any handler. (A namespace-scope list and a
+// flag, where a function-local static would need a guard from the C++
+// runtime library.)
 PauseSignals& pause_signals() {
-    static PauseSignals signals;
+    PauseSignals& signals = signals_of_pause;
+    if (signals.listed) return signals;
+    sigemptyset(&signals.set);
+    for (int signal_number : ending_signals) add(signals, signal_number);
+    for (int signal_number : stopping_signals) add(signals, signal_number);
+    add(signals, SIGCONT);
+#ifdef SIGRTMIN
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) add(signals, signal_number);
+#endif
+    signals.listed = true;
     return signals;
 }
 

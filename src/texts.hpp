@@ -2,7 +2,7 @@
 // about to wait or to end, and the end of a run.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
 // Exit statuses.
@@ -11,7 +11,15 @@ constexpr int no_readable_answer = 1;
 constexpr int output_lost = 2;
 
 void write_text(std::string_view text);
-std::string score_text(float value);
+
+// A score as the program writes it: six significant digits, at most 12
+// characters ("-1.17549e-38"); for an infinity or NaN a word of its own.
+struct ScoreText {
+    char characters[16];
+    std::size_t size;
+};
+ScoreText score_text(float value);
+inline std::string_view text_of(const ScoreText& score) { return {score.characters, score.size}; }
 void write_score(float value);
 
 // Hands everything written so far to the platform. When it cannot be handed

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "answers.hpp"
+#include "text_answers.hpp"
 
 namespace {
 
@@ -108,7 +109,8 @@ struct RandomText {
 // double precision is unreadable.
 ::testing::AssertionResult reads_as_strtod(const string& text, std::size_t piece = input_chunk_size) {
     const double expected = std::strtod(text.c_str(), nullptr);
-    Input in = text_input(text + "#", piece);
+    const string answer = text + "#";
+    Input in = text_input(answer, piece);
     float value = 0;
     const bool readable = read_decimal(in, value);
     if (unread(in) != "#") return ::testing::AssertionFailure() << "left \"" << unread(in) << "\"";
@@ -148,6 +150,13 @@ TEST(DecimalRead, ExtremeLengthsAndExponents) {
     // far away, moves both roundings up.
     const string double_halfway = "1.00000005960464488641292746251565404236316680908203125";
     const string nines(30, '9');
+    // 2^1024 - 2^970 and 2^-150, written out in full.
+    const string double_max_halfway =
+        "17976931348623158079372897140530341507993413271003782693617377898044496829276475094664901797758720709633"
+        "02864166928879109465555478519404026306574886715058206819089020007083836762738548458177115317644757302700"
+        "69855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904174497792";
+    const string float_least_halfway =
+        "7.00649232162408535461864791644958065640130970938257885878534141944895541342930300743319094181060791015625e-46";
     const DecimalRow rows[] = {
         {double_halfway, true, 1, ""},
         {double_halfway + string(2000, '0') + "1", true, std::nextafter(1.0f, 2.0f), ""},
@@ -166,10 +175,39 @@ TEST(DecimalRead, ExtremeLengthsAndExponents) {
         {"1.7976931348623158e308", true, infinity, ""},
         {"1.7976931348623159e308", false, 0, ""},
         {"4.9406564584124654e-324", true, 0, ""},
+        // The greatest double, and halfway between it and 2^1024: a tie,
+        // which goes to the even neighbour, beyond the range.
+        {"1.7976931348623157e308", true, infinity, ""},
+        {double_max_halfway, false, 0, ""},
+        {double_max_halfway.substr(0, 308) + "e1", true, infinity, ""},
+        {double_max_halfway + "0000000000000000000001", false, 0, ""},
+        // Around 2^-1075, half the least double: zero or the least double,
+        // both a zero in single precision.
+        {"2.4703282292062327e-324", true, 0, ""},
+        {"2.4703282292062328e-324", true, 0, ""},
+        {"-2.4703282292062328e-324", true, -0.0f, ""},
+        {"1e-323", true, 0, ""},
+        // 2^-150, half the least float: a tie that goes to zero; a digit
+        // beyond it too small to move the double leaves it a tie, a larger
+        // one does not.
+        {float_least_halfway, true, 0, ""},
+        {float_least_halfway + "1", true, 0, ""},
+        {"7.0064923216240862e-46", true, std::numeric_limits<float>::denorm_min(), ""},
+        // 1 + 2^-24, halfway between two floats, as a double whatever
+        // follows it within half a double's step.
+        {"1.00000005960464477539062500001", true, 1, ""},
+        {"1.00000005960464477539062499999", true, 1, ""},
+        {"1.0000000596046448", true, 1, ""},
+        {"1.0000000596046449", true, std::nextafter(1.0f, 2.0f), ""},
+        // Long digit strings: all 800 kept digits, and beyond them.
+        {string(800, '9') + "e-800", true, 1, ""},
+        {"0." + string(799, '3') + "4", true, 1.0f / 3, ""},
+        {"1." + string(799, '0') + "5" + string(3000, '0') + "1", true, 1, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("answer \"" + row.text.substr(0, 60) + "\" of " + std::to_string(row.text.size()) + " bytes");
-        Input in = text_input(row.text + " left");
+        const string answer = row.text + " left";
+        Input in = text_input(answer);
         float value = 12345;
         EXPECT_EQ(read_decimal(in, value), row.readable);
         if (row.readable) {
@@ -301,9 +339,9 @@ TEST(TokenRead, TakesEverythingUpToWhiteSpaceKeepingItsStart) {
             SCOPED_TRACE("answer \"" + row.text.substr(0, 40) + "\", received " + std::to_string(piece) +
                          " bytes at a time");
             Input in = text_input(row.text, piece);
-            Token value{"?", false};
+            Token value{"?", 1, false};
             EXPECT_EQ(read_token(in, value), row.readable);
-            EXPECT_EQ(value.start, row.start);
+            EXPECT_EQ(kept_start(value), row.start);
             EXPECT_EQ(value.longer, row.longer);
             EXPECT_EQ(unread(in), row.left);
         }
@@ -311,7 +349,8 @@ TEST(TokenRead, TakesEverythingUpToWhiteSpaceKeepingItsStart) {
 }
 
 TEST(Reads, ShareOneStream) {
-    Input in = text_input("250abc Science A 1\n60 70");
+    const string answers = "250abc Science A 1\n60 70";
+    Input in = text_input(answers);
     float jamb = 0;
     char decision = 0;
     Token grade;
@@ -321,14 +360,14 @@ TEST(Reads, ShareOneStream) {
     EXPECT_TRUE(read_character(in, decision));
     EXPECT_EQ(decision, 'a');
     EXPECT_TRUE(read_token(in, grade));
-    EXPECT_EQ(grade.start, "bc");
+    EXPECT_EQ(kept_start(grade), "bc");
     EXPECT_TRUE(read_character(in, decision));
     EXPECT_TRUE(read_token(in, grade));
-    EXPECT_EQ(grade.start, "cie");
+    EXPECT_EQ(kept_start(grade), "cie");
     EXPECT_TRUE(grade.longer);
     EXPECT_TRUE(read_token(in, grade));
     EXPECT_TRUE(read_token(in, grade));
-    EXPECT_EQ(grade.start, "1");
+    EXPECT_EQ(kept_start(grade), "1");
     EXPECT_TRUE(read_whole_number(in, putme));
     EXPECT_EQ(putme, 60);
     EXPECT_EQ(unread(in), " 70");

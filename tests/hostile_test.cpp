@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "answers.hpp"
+#include "text_answers.hpp"
 #include "texts.hpp"
 #include "process.hpp"
 
@@ -169,7 +170,8 @@ TEST(HostileInput, LongNumbersRoundAsStrtodDoes) {
         string text = start;
         for (int i = 0; i < (1 << 20); ++i) text += static_cast<char>('0' + random() % 10);
         SCOPED_TRACE(start);
-        Input in = text_input(text + "e-3 left");
+        const string answer = text + "e-3 left";
+        Input in = text_input(answer);
         float value = 0;
         ASSERT_TRUE(read_decimal(in, value));
         EXPECT_EQ(value, static_cast<float>(std::strtod((text + "e-3").c_str(), nullptr)));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include "texts.hpp"
@@ -34,8 +35,21 @@ TEST(ScoreText, WritesSixSignificantDigits) {
         {3.0e38f, "3e+38"},
         {0.0001f, "0.0001"},
         {999999.5f, "1e+06"},
+        {-999999.5f, "-1e+06"},
+        // Exact ties at the seventh digit go to the even sixth digit.
+        {1234565, "1.23456e+06"},
+        {1234575, "1.23458e+06"},
+        {0.5f, "0.5"},
+        {9.9999997e-05f, "0.0001"},
+        {9.9999e-05f, "9.9999e-05"},
+        {std::numeric_limits<float>::denorm_min(), "1.4013e-45"},
+        {-std::numeric_limits<float>::min(), "-1.17549e-38"},
+        {std::numeric_limits<float>::max(), "3.40282e+38"},
+        {16777215, "1.67772e+07"},
+        {std::numeric_limits<float>::infinity(), "inf"},
+        {-std::numeric_limits<float>::infinity(), "-inf"},
     };
-    for (const auto& row : rows) EXPECT_EQ(score_text(row.value), row.text) << row.value;
+    for (const auto& row : rows) EXPECT_EQ(text_of(score_text(row.value)), row.text) << row.value;
 }
 
 TEST(ScoreText, MatchesPrintfG) {
@@ -47,7 +61,7 @@ TEST(ScoreText, MatchesPrintfG) {
         if (!std::isfinite(value) || value == 0) continue;
         char expected[64];
         std::snprintf(expected, sizeof expected, "%g", static_cast<double>(value));
-        ASSERT_EQ(score_text(value), expected) << bits;
+        ASSERT_EQ(text_of(score_text(value)), expected) << bits;
     }
 }
 

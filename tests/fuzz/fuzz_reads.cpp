@@ -22,6 +22,7 @@
 #include <string>
 
 #include "answers.hpp"
+#include "text_answers.hpp"
 
 namespace {
 
@@ -277,16 +278,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             }
             default: {
                 e = expect_token(text, at);
-                const Token untouched{"untouched", true};
+                const Token untouched{{'u', 'n', 't'}, 3, true};
                 Token value = untouched;
                 readable = read_token(in, value);
+                const string kept(kept_start(value));
                 if (readable != e.readable)
                     mismatch(c, readable ? "readable, expected unreadable" : "unreadable, expected readable");
-                if (readable && (value.start != e.token_start || value.longer != e.token_longer))
-                    mismatch(c, "kept \"" + shown(value.start) + "\" longer=" + std::to_string(value.longer) +
+                if (readable && (kept != e.token_start || value.longer != e.token_longer))
+                    mismatch(c, "kept \"" + shown(kept) + "\" longer=" + std::to_string(value.longer) +
                                     ", expected \"" + shown(e.token_start) +
                                     "\" longer=" + std::to_string(e.token_longer));
-                if (!readable && (value.start != untouched.start || value.longer != untouched.longer))
+                if (!readable && (kept != kept_start(untouched) || value.longer != untouched.longer))
                     mismatch(c, "an unreadable answer stored a token");
                 break;
             }

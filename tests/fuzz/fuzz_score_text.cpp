@@ -18,7 +18,7 @@ namespace {
 void check(std::uint32_t bits) {
     float value;
     std::memcpy(&value, &bits, sizeof value);
-    const std::string text = score_text(value);
+    const std::string text(text_of(score_text(value)));
     if (!std::isfinite(value)) {
         if (text.empty()) {
             std::fprintf(stderr, "\nfuzz_score_text: bits 0x%08x: an empty text\n", static_cast<unsigned>(bits));
