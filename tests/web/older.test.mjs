@@ -1,14 +1,16 @@
 // The page in every browser that has WebAssembly at all (Chrome 57, Safari
 // 11, Firefox 52, Edge 16), and what it says in those that cannot run it.
 // Its scripts are in syntax those browsers read, the first in the oldest
-// syntax of all; without what browsers added since, the worked example
+// syntax of all, and its WebAssembly of the first version; without what browsers added since, the worked example
 // runs all the same; with the policy read as a browser older than
 // 'wasm-unsafe-eval' reads it, the program runs. Without WebAssembly,
 // where the program is refused, and without JavaScript, the page says what
 // the browser lacks, which browsers run it and how the composite is worked
 // out by hand, with the answer field put away, for axe-core without fault.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
@@ -42,6 +44,15 @@ test("every script of the page in syntax that the oldest browsers with WebAssemb
       token.type === acorn.tokTypes.comma && tokens[at + 1].type === acorn.tokTypes.parenR);
     assert.equal(comma, -1, comma < 0 ? "" : `${names[index]}: ${script.slice(tokens[comma].start - 60, tokens[comma].end + 1)}`);
   });
+});
+
+// Binaryen's validator (Emscripten's own) with every later feature off.
+test("the program's WebAssembly of the format's first version, which every browser with WebAssembly runs", () => {
+  const built = fs.readFileSync(pagePath, "utf8");
+  const program = built.match(/data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)"/)[1];
+  const file = path.join(buildDir, "program.wasm");
+  fs.writeFileSync(file, Buffer.from(program, "base64"));
+  execFileSync(process.env.WASM_OPT || "wasm-opt", ["--mvp-features", file, "-o", os.devNull], { stdio: "pipe" });
 });
 
 // Opens the page as a browser would that lacks what `takeAway` takes away
@@ -165,9 +176,9 @@ function assertToldByHand(shown, lack) {
   for (const told of [
     /Chrome and Android's browser 57 or later/, /Safari 11 or later \(on an iPhone or iPad: iOS 11/, /Firefox 52 or later/,
     /Samsung Internet 7\.2 or later/, /Edge 16 or later/,
-    /UTME: the JAMB score \(0 to 400\) ÷ 8/, /two thirds of the grade points of the 5 science subjects/,
+    /UTME: the JAMB score \(0 to 400\) ÷\s8/, /two thirds of the grade points of the 5 science subjects/,
     /7 commercial/, /A1 is 6 points, B2 5, B3 4, C4 3, C5 2, C6 1, any other grade 0/, /Current composite: UTME \+ O'level/,
-    /post-UTME score \(an even whole number\) × 0\.3/, /Total composite: current composite \+ post-UTME/,
+    /post-UTME score \(an even whole number\) ×\s0\.3/, /Total composite: current composite \+ post-UTME/,
   ]) assert.match(shown.text, told);
 }
 
