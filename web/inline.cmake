@@ -1,12 +1,12 @@
 # Writes OUTPUT: the page's markup PAGE with its style STYLE in place of its
 # line "<!-- the style -->", the script CHECK (which part of the page to
 # show) in place of its line "<!-- the check -->", the program's script
-# PROGRAM in place of its
-# line "<!-- the program -->", the page's own scripts SCRIPTS (a list, in
-# order; one function scope holds them all) in place of its line
-# "<!-- the script -->" (SCRIPTS names them separated by commas), and its Content-Security-Policy naming the page's
-# scripts and style by their SHA-256 hashes, in place of "@SCRIPT_HASHES@"
-# and "@STYLE_HASHES@": they run, and nothing else inline.
+# PROGRAM in place of its line "<!-- the program -->", the page's own
+# scripts SCRIPTS (a list, in order; one function scope holds them all) in
+# place of its line "<!-- the script -->" (SCRIPTS names them separated by
+# commas), and its Content-Security-Policy naming the page's scripts and
+# style by their SHA-256 hashes, in place of "@SCRIPT_HASHES@" and
+# "@STYLE_HASHES@": they run, and nothing else inline.
 #
 #   cmake -D PAGE=... -D STYLE=... -D CHECK=... -D SCRIPTS=a.js,b.js -D PROGRAM=... -D OUTPUT=... -P inline.cmake
 file(READ ${PAGE} page)

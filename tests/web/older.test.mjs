@@ -194,7 +194,7 @@ test("without WebAssembly, the page says so, with the browsers that run it and t
 test("where a policy forbids the program's WebAssembly, the page says so, and the composite by hand", async () => {
   const page = await openWithout(null, pageWithPolicyWithout("forbidding", ["unsafe-eval", "wasm-unsafe-eval"]));
   await page.waitForFunction(() => document.querySelector("#unable").checkVisibility(), { timeout: 60000 });
-  assertToldByHand(await shownInstead(page), /It has WebAssembly, but would not start the program/);
+  assertToldByHand(await shownInstead(page), /It has WebAssembly, but could not start the program/);
   assert.equal(await page.evaluate(() => document.activeElement.id), "unable");
   assert.deepEqual(await accessibilityViolations(page), []);
   await page.close();
