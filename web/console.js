@@ -52,15 +52,18 @@ let following = true;
 log.addEventListener("scroll", () => {
   following = log.scrollHeight - log.scrollTop - log.clientHeight < 8;
 }, { passive: true });
-new ResizeObserver(() => {
+function keepToLastLine() {
   if (following) log.scrollTop = log.scrollHeight;
-}).observe(log);
+}
+// Chrome before 64 and Safari before 13.1 tell only of the window's size.
+if (window.ResizeObserver) new ResizeObserver(keepToLastLine).observe(log);
 function fit() {
   const seen = window.visualViewport;
   const height = seen ? Math.min(innerHeight, seen.height * seen.scale) : innerHeight;
   main.style.height = `${height}px`;
   document.documentElement.classList.toggle("short", height < 500);
   if (seen && seen.scale === 1 && seen.offsetTop > 0) scrollTo(0, 0);
+  if (!window.ResizeObserver) keepToLastLine();
 }
 if (window.visualViewport) visualViewport.addEventListener("resize", fit);
 addEventListener("resize", fit);

@@ -26,6 +26,6 @@ const keys = document.getElementById("keys");
 const touch = matchMedia("(pointer: coarse)").matches;
 const pausedLabel = touch ? "Paused: tap Continue" : "Paused: press Enter or Continue";
 if (touch) {
-  keys.textContent = "Enter, or a button under the field, hands your answer over. At a pause, tap Continue.";
+  keys.textContent = "OK, Enter, or a button under the field hands your answer over. At a pause, tap Continue.";
 }
-const encoder = new TextEncoder();
+const encoder = newEncoder();

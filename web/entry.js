@@ -98,7 +98,7 @@ field.addEventListener("beforeinput", (event) => {
     enter();
     return;
   }
-  const inserted = event.data ?? (event.dataTransfer ? event.dataTransfer.getData("text/plain") : null);
+  const inserted = typeof event.data === "string" ? event.data : (event.dataTransfer ? event.dataTransfer.getData("text/plain") : null);
   if (typeof inserted !== "string" || !/[\r\n]/.test(inserted)) return;
   event.preventDefault();
   const value = field.value;
@@ -159,3 +159,10 @@ field.addEventListener("input", () => {
   field.value = text.slice(lastLineEnd + 1);
   handOver(text.slice(0, lastLineEnd + 1));
 });
+
+// OK hands the field over as Enter does: an iPhone's number pads have no
+// Return key. A tap or click on it leaves the focus in the field, and the
+// keyboard up.
+const handOverButton = document.getElementById("ok");
+handOverButton.addEventListener("mousedown", (event) => event.preventDefault());
+handOverButton.addEventListener("click", () => enter());

@@ -40,7 +40,7 @@ async function copyRun() {
   const text = runText();
   try {
     await navigator.clipboard.writeText(text);
-  } catch {
+  } catch (refused) {
     // Where the clipboard is not offered to the page: the run selected,
     // and copied as a selection is.
     getSelection().selectAllChildren(view);

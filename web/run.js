@@ -29,7 +29,7 @@ function newRun() {
     wake: null,    // the program's read, waiting for answers
     endPause: null,
     finished: false,
-    decoder: new TextDecoder(),
+    decoder: newDecoder(),
     shownText: "",   // the end of the program's text, for the question it asks
     question: null,  // the question the program waits for an answer to
     results: {},     // the result lines' values, as the program wrote them
@@ -156,7 +156,8 @@ function start() {
     onExit: state.finish,
     print: () => {},
     printErr: () => {},
-  }).then((program) => program.ccall("main", "number", [], [], { async: true }))
+  }).catch(cannotRun)
+    .then((program) => program.ccall("main", "number", [], [], { async: true }))
     .then(state.finish, (error) => {
       state.finish(error && error.name === "ExitStatus" ? error.status : String(error));
     });

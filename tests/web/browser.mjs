@@ -6,6 +6,7 @@
 // run has ended the console has data-exit-status.
 import fs from "node:fs";
 import http from "node:http";
+import { createRequire } from "node:module";
 import path from "node:path";
 import zlib from "node:zlib";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -30,6 +31,15 @@ export function transcriptCases() {
 
 export function readTranscript(name, extension) {
   return fs.readFileSync(path.join(transcripts, `${name}.${extension}`), "utf8");
+}
+
+// What axe-core finds to fault on the page as it is now.
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+export async function accessibilityViolations(page) {
+  if (!(await page.evaluate(() => typeof window.axe === "object"))) await page.evaluate(axeSource);
+  const results = await page.evaluate(() => window.axe.run(document));
+  return results.violations.map((violation) =>
+    `${violation.id}: ${violation.help} (${violation.nodes.map((node) => node.target.join(" ")).join(", ")})`);
 }
 
 // A browser of its own for each test file: no profile, no network of its own.

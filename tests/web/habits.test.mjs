@@ -243,6 +243,36 @@ const habits = [
     },
   },
   {
+    habit: "240 typed on a number pad with no Return key, on 320 × 568, and OK tapped; then Science, and OK twice",
+    viewport: { width: 320, height: 568 },
+    steps: ["type 240", "tap #ok", "answer", "type Science", "tap #ok"],
+    follows: "OK, 48 px square or more beside the field, goes as Enter does and leaves the focus in the field; Continue takes its place at a pause",
+    check: async (page) => {
+      const seen = () => page.evaluate(() => {
+        const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
+        return {
+          ok: box("#ok"), field: box("#answer"), label: document.querySelector("#ok").textContent,
+          focus: document.activeElement.id, width: window.innerWidth, pageWidth: document.documentElement.scrollWidth,
+        };
+      });
+      const { ok, field: answer, label, focus, width, pageWidth } = await seen();
+      assert.equal(label, "OK");
+      assert.ok(ok.width >= 48 && ok.height >= 48 && ok.left >= answer.right && ok.right <= width && pageWidth <= width &&
+        ok.top < answer.bottom && ok.bottom > answer.top && answer.width >= 160, JSON.stringify({ ok, answer, pageWidth }));
+      assert.equal(focus, "answer");
+      assert.match(await alert(page), /only one letter is read here: S chooses Science/i);
+      assert.deepEqual(await echoes(page), ["240\n"]);
+      await act(page, "tap #ok");
+      await act(page, "answer");
+      assert.deepEqual(await echoes(page), ["240\n", "Science\n"]);
+      assert.equal((await seen()).focus, "answer");
+      await act(page, "paste B2 B3 C4 A1");
+      await act(page, "pause 1");
+      const buttons = await page.evaluate(() => ["#ok", "#continue"].map((shown) => document.querySelector(shown).checkVisibility()));
+      assert.deepEqual(buttons, [false, true]);
+    },
+  },
+  {
     habit: "A 1 typed at a grade question, then changed to A1",
     steps: ["paste 240 S", "answer", "type A 1", "key Enter"],
     follows: "the alert tells that A counts 0 and 1 answers ENGLISH LANGUAGE; once changed it goes, and A1 is handed over",

@@ -4,14 +4,11 @@
 import assert from "node:assert/strict";
 import crypto from "node:crypto";
 import fs from "node:fs";
-import { createRequire } from "node:module";
 import { after, before, test } from "node:test";
 import {
-  exitStatus, finishRun, launchBrowser, openPage, pagePath, paste, programText, readTranscript, startServer,
-  waitForProgram,
+  accessibilityViolations, exitStatus, finishRun, launchBrowser, openPage, pagePath, paste, programText,
+  readTranscript, startServer, waitForProgram,
 } from "./browser.mjs";
-
-const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
 let browser;
 let server;
@@ -30,13 +27,6 @@ async function heapInUse(page) {
   await session.send("HeapProfiler.collectGarbage");
   await session.detach();
   return (await page.metrics()).JSHeapUsedSize;
-}
-
-async function accessibilityViolations(page) {
-  if (!(await page.evaluate(() => typeof window.axe === "object"))) await page.evaluate(axeSource);
-  const results = await page.evaluate(() => window.axe.run(document));
-  return results.violations.map((violation) =>
-    `${violation.id}: ${violation.help} (${violation.nodes.map((node) => node.target.join(" ")).join(", ")})`);
 }
 
 test("one request, for the page itself; nothing stored; accessible throughout", async () => {
@@ -139,17 +129,18 @@ test("an answer line longer than the scrollback is echoed by its end", async () 
 
 // The Content-Security-Policy names the page's own scripts and style by their
 // hashes: they run (the other tests), and script or style put in later
-// does not.
+// does not. They may compile WebAssembly: 'unsafe-eval' for browsers older
+// than 'wasm-unsafe-eval' (older.test.mjs runs the page as they read it).
 test("only the page's own script and style run, named by their hashes", async () => {
   const built = fs.readFileSync(pagePath, "utf8");
   const policy = built.match(/http-equiv="Content-Security-Policy" content="([^"]*)"/)[1];
   assert.doesNotMatch(policy, /unsafe-inline/);
   const hashes = (element) => [...built.matchAll(new RegExp(`<${element}>([\\s\\S]*?)</${element}>`, "g"))]
     .map((found) => `'sha256-${crypto.createHash("sha256").update(found[1], "utf8").digest("base64")}'`);
-  assert.equal(hashes("script").length, 2);
+  assert.equal(hashes("script").length, 3);
   assert.equal(hashes("style").length, 1);
   const directive = (name) => policy.split(/; */).find((part) => part.startsWith(`${name} `)).split(" ").slice(1);
-  assert.deepEqual(directive("script-src"), ["'wasm-unsafe-eval'", ...hashes("script")]);
+  assert.deepEqual(directive("script-src"), ["'unsafe-eval'", "'wasm-unsafe-eval'", ...hashes("script")]);
   assert.deepEqual(directive("style-src"), hashes("style"));
 
   const page = await openPage(browser, server.url);
