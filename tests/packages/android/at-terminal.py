@@ -42,6 +42,8 @@ class Failed(Exception):
 
 class Terminal:
     def __init__(self):
+        # No line editing, so that the keys reach the shell as typed; notify,
+        # so that the shell tells at once of a job stopped in the background.
         env = dict(os.environ, PS1=SHELL_PROMPT.decode(), TERM="dumb", HISTFILE="/dev/null")
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
