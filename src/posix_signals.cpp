@@ -1,7 +1,7 @@
 #include "posix_signals.hpp"
 
 #include <cstddef>
-#include <iterator>
+#include <string_view>  // std::size (<iterator> brings in locales, which GCC's C++ library builds on glibc)
 
 namespace {
 

@@ -8,6 +8,10 @@
 #                                   call install_needed
 #   cross_cmake_arguments ARCH      prints the cmake arguments for ARCH, one
 #                                   a line
+#   need_musl ARCH                  registers musl for ARCH (Debian's
+#                                   musl-dev of ARCH's Debian architecture,
+#                                   which dpkg is given where it lacks it),
+#                                   for a build with -DSTATIC_MUSL=ON
 #
 # ARCH is one of x86_64 aarch64 armhf i686 s390x. For the machine's own
 # processor both do nothing: its build is the native one. need_cross stops
@@ -26,20 +30,27 @@ declare -F need > /dev/null || . "$(dirname "${BASH_SOURCE[0]}")/install-missing
 cross_architectures="x86_64 aarch64 armhf i686 s390x"
 
 # cross_target ARCH: sets cross_triplet, cross_package (Debian's cross
-# compiler), cross_processor (CMAKE_SYSTEM_PROCESSOR) and cross_qemu (the
-# emulator's name); returns 1 for an unknown ARCH.
+# compiler), cross_processor (CMAKE_SYSTEM_PROCESSOR), cross_qemu (the
+# emulator's name), cross_debian (Debian's architecture) and cross_musl
+# (musl's folders' name, as in /usr/lib/x86_64-linux-musl); returns 1 for an
+# unknown ARCH.
 cross_target() {
     case $1 in
         x86_64) cross_triplet=x86_64-linux-gnu cross_package=g++-x86-64-linux-gnu
-                cross_processor=x86_64 cross_qemu=qemu-x86_64-static ;;
+                cross_processor=x86_64 cross_qemu=qemu-x86_64-static
+                cross_debian=amd64 cross_musl=x86_64-linux-musl ;;
         aarch64) cross_triplet=aarch64-linux-gnu cross_package=g++-aarch64-linux-gnu
-                 cross_processor=aarch64 cross_qemu=qemu-aarch64-static ;;
+                 cross_processor=aarch64 cross_qemu=qemu-aarch64-static
+                 cross_debian=arm64 cross_musl=aarch64-linux-musl ;;
         armhf) cross_triplet=arm-linux-gnueabihf cross_package=g++-arm-linux-gnueabihf
-               cross_processor=armv7l cross_qemu=qemu-arm-static ;;
+               cross_processor=armv7l cross_qemu=qemu-arm-static
+               cross_debian=armhf cross_musl=arm-linux-musleabihf ;;
         i686) cross_triplet=i686-linux-gnu cross_package=g++-i686-linux-gnu
-              cross_processor=i686 cross_qemu=qemu-i386-static ;;
+              cross_processor=i686 cross_qemu=qemu-i386-static
+              cross_debian=i386 cross_musl=i386-linux-musl ;;
         s390x) cross_triplet=s390x-linux-gnu cross_package=g++-s390x-linux-gnu
-               cross_processor=s390x cross_qemu=qemu-s390x-static ;;
+               cross_processor=s390x cross_qemu=qemu-s390x-static
+               cross_debian=s390x cross_musl=s390x-linux-musl ;;
         *) echo "${0##*/}: unknown architecture '$1'; known: $cross_architectures" >&2
            return 1 ;;
     esac
@@ -61,6 +72,26 @@ need_cross() {
     cross_native "$1" && return 0
     need_command "$cross_triplet-g++" "$cross_package"
     need_command "$cross_qemu" qemu-user-static
+}
+
+# need_debian_architecture ARCH: dpkg is given the Debian architecture ARCH
+# where it has it not, so that packages of it can be installed (an apt-get
+# update, which install_needed runs, then fetches their lists).
+need_debian_architecture() {
+    command -v dpkg > /dev/null 2>&1 || return 0  # install_needed says what to do
+    [ "$(dpkg --print-architecture)" = "$1" ] && return 0
+    dpkg --print-foreign-architectures | grep -qx "$1" && return 0
+    echo "${0##*/}: adding the $1 architecture to dpkg"
+    local sudo=
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo dpkg --add-architecture "$1"
+}
+
+need_musl() {
+    cross_target "$1" || exit 1
+    [ -f "/usr/lib/$cross_musl/musl-gcc.specs" ] && return 0
+    need_debian_architecture "$cross_debian"
+    need "musl-dev:$cross_debian" "musl for $1 (/usr/lib/$cross_musl)"
 }
 
 cross_cmake_arguments() {
