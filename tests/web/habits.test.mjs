@@ -453,6 +453,24 @@ const habits = [
       assert.equal(await exitStatus(page), 0);
     },
   })),
+  ...[
+    ["360 × 740", { width: 360, height: 740 }],
+    ["320 × 568", { width: 320, height: 568 }],
+    ["740 × 160: landscape with the on-screen keyboard up", { width: 740, height: 160 }],
+    ["568 × 140: a smaller phone in landscape with the on-screen keyboard up", { width: 568, height: 140 }],
+    ["180 × 370: 360 × 740 at 200 % zoom", { width: 180, height: 370 }],
+    ["640 × 400: 1280 × 800 at 200 % zoom", { width: 640, height: 400 }],
+  ].map(([screen, viewport]) => ({
+    habit: `A 1 typed at MATHEMATICS on ${screen}, and Enter`,
+    viewport,
+    steps: ["paste 240 S", "answer", "type A 1", "key Enter"],
+    follows: "the warning in sight, whole, above the field, with the question's line and the field's label",
+    check: async (page) => {
+      assert.match(await alert(page), /“A” is not a grade code/);
+      await page.screenshot({ path: path.join(buildDir, `habit-warning-${page.touch ? "phone" : "desktop"}-${viewport.width}x${viewport.height}.png`) });
+      await questionInSight(page, screen, true);
+    },
+  })),
   {
     habit: "the phone turned mid-answer, and turned back",
     steps: ["paste 240", "answer", "type S"],
@@ -469,8 +487,9 @@ const habits = [
 
 // The line being answered (the last of the program's text) is inside the
 // console's box, above the field; the field is on screen; nothing is wider
-// than the screen.
-async function questionInSight(page, what) {
+// than the screen. With `warned`, the warning and the field's label are on
+// screen too, whole, and the warning above the field.
+async function questionInSight(page, what, warned = false) {
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   const seen = await page.evaluate(() => {
     const log = document.querySelector('[role="log"]');
@@ -487,6 +506,10 @@ async function questionInSight(page, what) {
     const box = log.getBoundingClientRect();
     const field = document.querySelector("#answer").getBoundingClientRect();
     const height = window.visualViewport.height;
+    const onScreen = (element) => {
+      const shown = element.getBoundingClientRect();
+      return shown.height > 0 && shown.top >= 0 && shown.bottom <= height && shown.left >= 0 && shown.right <= window.innerWidth;
+    };
     return {
       line: [line.top, line.bottom],
       console: [box.top, box.bottom],
@@ -496,9 +519,13 @@ async function questionInSight(page, what) {
       aboveField: line.bottom <= field.top,
       fieldOnScreen: field.top >= 0 && field.bottom <= height,
       sideways: document.documentElement.scrollWidth > window.innerWidth,
+      warning: onScreen(document.querySelector('[role="alert"]')),
+      label: onScreen(document.querySelector("#answer").labels[0]),
+      warningAboveField: document.querySelector('[role="alert"]').getBoundingClientRect().bottom <= field.top,
     };
   });
   assert.ok(seen.inConsole && seen.aboveField && seen.fieldOnScreen && !seen.sideways, `${what}: ${JSON.stringify(seen)}`);
+  if (warned) assert.ok(seen.warning && seen.label && seen.warningAboveField, `${what}: ${JSON.stringify(seen)}`);
 }
 
 function alert(page) {
@@ -518,19 +545,24 @@ for (const profile of Object.keys(profiles)) {
   for (const { habit, steps, follows, check, viewport } of habits) {
     test(`${profile}: ${habit}: ${follows}`, async () => {
       const page = await profiles[profile]();
-      if (viewport) await page.setViewport({ ...viewport, ...(page.touch ? { isMobile: true, hasTouch: true } : {}) });
-      assert.equal(await waitForProgram(page), "answer");
-      await page.evaluate(() => {
-        window.preventedKeys = [];
-        window.addEventListener("keydown", (event) => {
-          if (event.ctrlKey && event.key !== "Control") window.preventedKeys.push(event.defaultPrevented);
+      // A row that fails leaves no page behind to take the focus or the
+      // processor from the rows after it.
+      try {
+        if (viewport) await page.setViewport({ ...viewport, ...(page.touch ? { isMobile: true, hasTouch: true } : {}) });
+        assert.equal(await waitForProgram(page), "answer");
+        await page.evaluate(() => {
+          window.preventedKeys = [];
+          window.addEventListener("keydown", (event) => {
+            if (event.ctrlKey && event.key !== "Control") window.preventedKeys.push(event.defaultPrevented);
+          });
         });
-      });
-      await page.evaluate(watchAlerts);
-      for (const step of steps) await act(page, step);
-      await check(page);
-      assert.deepEqual(page.problems, []);
-      await page.close();
+        await page.evaluate(watchAlerts);
+        for (const step of steps) await act(page, step);
+        await check(page);
+        assert.deepEqual(page.problems, []);
+      } finally {
+        await page.close();
+      }
     });
   }
 }
