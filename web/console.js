@@ -43,7 +43,8 @@ function trimScrollback() {
 
 // The question being answered stays in sight, just above the field: the
 // page takes the height that is left to see (an on-screen keyboard may
-// cover the rest), the heading shrinks on a short screen, and the console
+// cover the rest), a short screen gives the console's room to the field
+// and a warning first (the style's .short and .tight), and the console
 // keeps to its last line when it grows shorter (the keyboard comes up,
 // the phone is turned, the field gets buttons or a warning), unless it
 // was scrolled up to read.
@@ -52,8 +53,13 @@ let following = true;
 log.addEventListener("scroll", () => {
   following = log.scrollHeight - log.scrollTop - log.clientHeight < 8;
 }, { passive: true });
+// Shrunk from its end (its top stays put), it is kept at its end too,
+// whenever the scroll event that tells it is following comes.
+let logHeight = log.clientHeight;
 function keepToLastLine() {
-  if (following) log.scrollTop = log.scrollHeight;
+  const wasAtEnd = log.scrollHeight - log.scrollTop - logHeight < 8;
+  logHeight = log.clientHeight;
+  if (following || wasAtEnd) log.scrollTop = log.scrollHeight;
 }
 // Chrome before 64 and Safari before 13.1 tell only of the window's size.
 if (window.ResizeObserver) new ResizeObserver(keepToLastLine).observe(log);
@@ -62,6 +68,7 @@ function fit() {
   const height = seen ? Math.min(innerHeight, seen.height * seen.scale) : innerHeight;
   main.style.height = `${height}px`;
   document.documentElement.classList.toggle("short", height < 500);
+  document.documentElement.classList.toggle("tight", height < 240);
   if (seen && seen.scale === 1 && seen.offsetTop > 0) scrollTo(0, 0);
   if (!window.ResizeObserver) keepToLastLine();
 }

@@ -1,20 +1,44 @@
+// A tap answers once. The second tap of a double tap (at the same place,
+// less than `doubleTapMilliseconds` after a tap that answered) answers
+// nothing, whatever is under the finger by then: the grades where S and C
+// were, the same grade for the next subject, the next pause's Continue, a
+// new run's offer. Taps on other places, however quick, each answer.
+const doubleTapMilliseconds = 400;
+const doubleTapReach = 32;  // CSS px; answer buttons' middles are farther apart
+let answeringTap = { at: -Infinity, x: 0, y: 0 };
+function secondTap(event) {
+  return event.timeStamp - answeringTap.at < doubleTapMilliseconds &&
+    Math.abs(event.clientX - answeringTap.x) <= doubleTapReach &&
+    Math.abs(event.clientY - answeringTap.y) <= doubleTapReach;
+}
+function tapAnswers(event) {
+  if (event.detail === 0) return true;  // a click from the keyboard
+  if (secondTap(event)) return false;
+  answeringTap = { at: event.timeStamp, x: event.clientX, y: event.clientY };
+  return true;
+}
+
 // The field asks for what the question wants: digits for the scores, a
 // point too for the JAMB score; buttons for the answers of the stream and
-// grade questions, each handing its answer over with a line end.
+// grade questions, each handing its answer over with a line end, and only
+// while the program waits for an answer to the question they were shown
+// for: a tap while it works, or at a pause, answers nothing.
 function answerButtons(answers) {
   return answers.map((answer) => {
     const button = document.createElement("button");
     button.type = "button";
     button.textContent = answer;
-    button.addEventListener("click", () => {
-      if (run && !run.finished && !atPause()) handOver(answer + "\n");
+    button.addEventListener("click", (event) => {
+      if (run && run.wake && !atPause() && tapAnswers(event)) handOver(answer + "\n");
     });
     return button;
   });
 }
-// A tap or click on them leaves the focus where it was (in the field, the
-// keyboard stays up); a button hidden with the focus gives it to the field.
+// A tap or click on them, or on Continue, leaves the focus where it was (in
+// the field, the keyboard stays up); a button hidden with the focus gives
+// it to the field.
 choices.addEventListener("mousedown", (event) => event.preventDefault());
+proceed.addEventListener("mousedown", (event) => event.preventDefault());
 const streamButtons = answerButtons(["S", "C"]);
 const gradeButtons = answerButtons(grades);
 const commercialButtons = answerButtons([...grades, "0"]);
@@ -37,6 +61,7 @@ function ask(question) {
 // A pause says so at the field, where the eye is, and offers a large
 // button to go on.
 function showPaused(paused) {
+  if (paused) selectTypedAtPause();
   entry.classList.toggle("paused", paused);
   label.textContent = paused ? pausedLabel : answerLabel;
   field.placeholder = paused ? "Paused" : "";
@@ -50,11 +75,12 @@ function typeIntoField(text) {
 }
 
 // A pause ends at a key that types a character, Enter, Space or Escape,
-// or at a tap or click anywhere. Enter, Space and Escape add nothing; a
-// character ends the pause and stays in the field, where it is seen, to be
-// changed or handed over with Enter: it never answers a question unseen.
-// A held key ends the one pause it went down at. Keys with Ctrl, Meta or
-// Alt are the browser's (copy, zoom, find) and end no pause.
+// or at a tap or click anywhere. Enter, Space and Escape add nothing. Keys
+// that edit or move in the field (Backspace, Delete, the arrows) do so, and
+// end no pause: at a pause the field may hold a half-typed answer, or a
+// character typed at an earlier one, to correct. A held key ends the one
+// pause it went down at. Keys with Ctrl, Meta or Alt are the browser's
+// (copy, zoom, find) and end no pause.
 document.addEventListener("keydown", (event) => {
   if (!atPause() || event.isComposing || event.ctrlKey || event.metaKey || event.altKey) return;
   const character = [...event.key].length === 1 && event.key !== " ";
@@ -63,42 +89,144 @@ document.addEventListener("keydown", (event) => {
   event.stopImmediatePropagation();
   if (event.repeat) return;
   run.endPause();
-  if (character) typeIntoField(event.key);
+  if (character) {
+    keepTypedAtPause();
+    typeIntoField(event.key);
+  }
 }, true);
-// A tap that ended a pause leaves the answer field ready for typing. The
+
+// A character typed at a pause ends it and stays in the field, where it is
+// seen: it never answers a question unseen. Typed on at once, it begins
+// the answer (6 at the last pause, then 0 at once: 60). But once the hand
+// rests, or when another pause comes, what was typed from the pause on is
+// selected, so that the answer typed next replaces it: a 1 pressed only to
+// go on does not make the 60 typed later into 160, and Enter alone hands
+// over what is shown. Typing that goes on after the pause, or a change to
+// the field, leaves the text as it is.
+const restMilliseconds = 1000;
+// The field's text around what was typed, the rest's timer, and the
+// browser's own insertion of it under way (a word being composed), which
+// is one key press, and ends one pause.
+let typedAtPause = null;
+function keepTypedAtPause() {
+  if (typedAtPause === null) {
+    const text = field.value;
+    typedAtPause = {
+      before: text.slice(0, field.selectionStart), after: text.slice(field.selectionEnd), timer: 0, inserting: false, endedPause: false,
+    };
+  }
+  clearTimeout(typedAtPause.timer);
+  typedAtPause.timer = setTimeout(selectTypedAtPause, restMilliseconds);
+}
+function forgetTypedAtPause() {
+  if (typedAtPause !== null) clearTimeout(typedAtPause.timer);
+  typedAtPause = null;
+}
+function selectTypedAtPause() {
+  if (typedAtPause === null || typedAtPause.inserting) return;
+  const { before, after } = typedAtPause;
+  forgetTypedAtPause();
+  const text = field.value;
+  const end = text.length - after.length;
+  if (end > before.length && text.startsWith(before) && text.endsWith(after)) field.setSelectionRange(before.length, end);
+}
+// The browser's own insertion of what was typed at a pause (a word that an
+// on-screen keyboard composes goes in over several inputs, up to the end
+// of its composition) ends that pause once it is in, and no other.
+field.addEventListener("input", (event) => {
+  if (typedAtPause === null) return;
+  if (typedAtPause.inserting) {
+    typedAtPause.inserting = event.isComposing;
+    if (atPause() && !typedAtPause.endedPause) run.endPause();
+    typedAtPause.endedPause = true;
+    keepTypedAtPause();
+    if (!typedAtPause.inserting && atPause()) selectTypedAtPause();
+  } else {
+    forgetTypedAtPause();
+  }
+});
+field.addEventListener("compositionend", () => {
+  if (typedAtPause === null || !typedAtPause.inserting) return;
+  typedAtPause.inserting = false;
+  if (atPause()) selectTypedAtPause();
+});
+
+// A tap ends a pause: a press and a release with the pointer in place,
+// anywhere. A swipe or a scroll of the console, to read back, is no tap;
+// nor is a drag that selects text, nor the second tap of a double tap. A
+// tap that ended a pause leaves the answer field ready for typing; a
+// finger's tap leaves it the focus, so that the keyboard stays up. The
 // Continue button ends a pause also when it is pressed without a pointer.
-let tappedPause = false;
-document.addEventListener("pointerdown", () => {
-  tappedPause = atPause();
-  if (tappedPause) run.endPause();
+const tapTravel = 12;
+let pointerDown = null;
+document.addEventListener("pointerdown", (event) => {
+  pointerDown = { x: event.clientX, y: event.clientY, touch: event.pointerType === "touch" };
+}, true);
+// Nor does the second tap of a double tap take the focus.
+document.addEventListener("mousedown", (event) => {
+  const fingerAtPause = atPause() && pointerDown !== null && pointerDown.touch && document.activeElement === field;
+  if (secondTap(event) || fingerAtPause) event.preventDefault();
 }, true);
 document.addEventListener("click", (event) => {
-  const tapped = tappedPause;
-  tappedPause = false;
-  if (event.target === proceed && !tapped && atPause()) run.endPause();
-  if ((tapped || event.target === proceed) && !run.finished &&
-      (!event.target.closest("button") || event.target === proceed)) field.focus();
+  if (!atPause()) return;
+  const moved = event.detail > 0 && pointerDown !== null &&
+    Math.abs(event.clientX - pointerDown.x) + Math.abs(event.clientY - pointerDown.y) > tapTravel;
+  if (moved || !tapAnswers(event)) return;
+  run.endPause();
+  if (!event.target.closest("button") || event.target === proceed) field.focus();
 }, true);
-// On-screen keyboards may name no key: the text they insert at a pause
-// ends it, and stays in the field as a key's would; a line end or a blank
-// alone only ends it. Text with line ends, pasted or inserted at once, is
-// answers typed ahead: each whole line goes to the stream at once, and an
-// unfinished last line stays in the field (a field that took a huge block
-// first would take long to lay it out).
+
+// On-screen keyboards may name no key (keydown "Unidentified", keyCode
+// 229): what they insert tells. A line end alone, inserted as text or as a
+// line break, is their Enter and goes as the Enter key does (warnings
+// included); at a pause it only ends it, as does a blank. Other text
+// inserted at a pause ends it and is kept as a key's would be; the same
+// insertion again within `heldMilliseconds` (a key held down, sending it
+// over and over) ends no further pause. Text with a line end after other
+// text, or with several, pasted or inserted at once, is answers typed
+// ahead: each whole line goes to the stream at once, and an unfinished
+// last line stays in the field (a field that took a huge block first
+// would take long to lay it out).
+const heldMilliseconds = 500;
+let insertedAtPause = { what: "", at: -Infinity };
 field.addEventListener("beforeinput", (event) => {
-  if (atPause()) {
-    run.endPause();
-    if (event.inputType === "insertLineBreak" || event.inputType === "insertParagraph" || event.data === " ") {
-      event.preventDefault();
+  const inserted = typeof event.data === "string" ? event.data
+    : event.dataTransfer ? event.dataTransfer.getData("text/plain") : null;
+  const lineEnd = event.inputType === "insertLineBreak" || event.inputType === "insertParagraph" ||
+    (typeof inserted === "string" && /^(\r\n?|\n)$/.test(inserted));
+  if (atPause() && event.inputType.startsWith("insert")) {
+    // The rest of a word begun at an earlier pause.
+    if (typedAtPause !== null && typedAtPause.inserting && event.isComposing) return;
+    const what = lineEnd ? "\n" : event.inputType + ":" + inserted;
+    const now = performance.now();
+    const held = what === insertedAtPause.what && now - insertedAtPause.at < heldMilliseconds;
+    insertedAtPause = { what, at: now };
+    if (held || lineEnd || inserted === " ") {
+      if (event.cancelable) event.preventDefault();
+      if (!held) run.endPause();
       return;
     }
+    if (typeof inserted !== "string" || !/[\r\n]/.test(inserted)) {
+      keepTypedAtPause();
+      if (event.inputType === "insertText" && event.cancelable && typeof inserted === "string") {
+        // Put in by the page: the browser may drop its own insertion once
+        // the page changes under it (the pause's end).
+        event.preventDefault();
+        run.endPause();
+        typeIntoField(inserted);
+      } else {
+        typedAtPause.inserting = true;
+        typedAtPause.endedPause = false;
+      }
+      return;
+    }
+    run.endPause();
   }
-  if (event.inputType === "insertLineBreak" || event.inputType === "insertParagraph") {
+  if (lineEnd) {
     event.preventDefault();
     enter();
     return;
   }
-  const inserted = typeof event.data === "string" ? event.data : (event.dataTransfer ? event.dataTransfer.getData("text/plain") : null);
   if (typeof inserted !== "string" || !/[\r\n]/.test(inserted)) return;
   event.preventDefault();
   const value = field.value;

@@ -56,6 +56,7 @@ async function copyRun() {
 again.addEventListener("click", (event) => {
   // A pointer's click (the keyboard's has no detail) too soon after the end.
   if (event.detail > 0 && performance.now() < againFrom) return;
+  if (!tapAnswers(event)) return;
   start();
   field.focus();
 });

@@ -135,7 +135,8 @@ function start() {
   redo.hidden = !(offer && offer.length > 0);
   if (!redo.hidden) {
     redo.textContent = "Answer again as before: " + offer.join(" · ");
-    redo.onclick = () => {
+    redo.onclick = (event) => {
+      if (!tapAnswers(event)) return;
       redo.hidden = true;
       handOver(offer.map((line) => line + "\n").join(""));
       field.focus();
@@ -144,6 +145,10 @@ function start() {
   shown = 0;
   block = null;
   end.textContent = "";
+  // A new run starts with an empty field: nothing typed at the last one's
+  // pauses or after its end answers it.
+  field.value = "";
+  forgetTypedAtPause();
   warn("");
   showPaused(false);
   setBusy(true);

@@ -1,8 +1,10 @@
 // Everyday habits of someone in a hurry, on a phone and at a desk: each row
 // of the table is what they do (keys, taps, text typed), on which screen,
 // and what must follow. Every row runs on both profiles: the phone (touch,
-// 360 × 740 unless the row names another size, text typed as an on-screen
-// keyboard inserts it) and the desktop (1280 × 800, a keyboard and a mouse).
+// 360 × 740 unless the row names another size, text typed as an Android
+// on-screen keyboard sends it: a keydown that names no key, "Unidentified"
+// with keyCode 229, then the text inserted, or composed first) and the
+// desktop (1280 × 800, a keyboard and a mouse).
 import assert from "node:assert/strict";
 import path from "node:path";
 import { after, before, test } from "node:test";
@@ -45,6 +47,14 @@ function field(page) {
   return page.$eval("#answer", (answer) => answer.value);
 }
 
+function selected(page) {
+  return page.$eval("#answer", (answer) => answer.value.slice(answer.selectionStart, answer.selectionEnd));
+}
+
+function focused(page) {
+  return page.evaluate(() => document.activeElement.id);
+}
+
 function pauseCount(page) {
   return page.$$eval(".pause", (pauses) => pauses.filter((pause) => !pause.closest(".earlier")).length);
 }
@@ -53,18 +63,40 @@ function echoes(page) {
   return page.$$eval(".answer", (shown) => shown.map((answer) => answer.textContent));
 }
 
+// A key of an Android on-screen keyboard: a keydown and a keyup that name no
+// key ("Unidentified", keyCode 229), and between them what the key does:
+// `during(session)` inserts text, or `commands` edit as the key would.
+async function softKey(page, during, commands = []) {
+  const session = await page.createCDPSession();
+  const unnamed = { key: "Unidentified", code: "", windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
+  await session.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...unnamed, commands });
+  if (during) await during(session);
+  await session.send("Input.dispatchKeyEvent", { type: "keyUp", ...unnamed });
+  await session.detach();
+}
+
 // Text typed as this profile types: keys on the desktop; on the phone, what
-// an on-screen keyboard inserts, one character at a time.
+// an on-screen keyboard sends, one character at a time.
 async function typeText(page, text) {
   for (const character of text) {
-    if (page.touch) {
-      const session = await page.createCDPSession();
-      await session.send("Input.insertText", { text: character });
-      await session.detach();
-    } else {
-      await page.keyboard.type(character);
-    }
+    if (page.touch) await softKey(page, (session) => session.send("Input.insertText", { text: character }));
+    else await page.keyboard.type(character);
   }
+}
+
+// What the keys Enter, Backspace, Delete and Space do on this profile: on the
+// phone as an on-screen keyboard sends them (Enter as a line end inserted
+// as text), on the desktop as keys.
+const softKeys = {
+  Enter: { text: "\n" },
+  Space: { text: " " },
+  Backspace: { commands: ["deleteBackward"] },
+  Delete: { commands: ["deleteForward"] },
+};
+async function pressSoftKey(page, name) {
+  const { text, commands } = softKeys[name];
+  if (!page.touch) return page.keyboard.press(name);
+  return softKey(page, text && ((session) => session.send("Input.insertText", { text })), commands);
 }
 
 // A tap on the phone, a click on the desktop, at the middle of an element
@@ -84,13 +116,25 @@ async function tap(page, where) {
 
 // The steps of a row, each a word and what follows it:
 //   paste TEXT     TEXT and a line end pasted at once (answers typed ahead)
+//   insert JSON    the text JSON (a string, line ends and all) inserted at once
 //   type TEXT      TEXT typed into whatever has the focus
+//   compose TEXT   TEXT composed a character at a time, then committed, as
+//                  an on-screen keyboard suggesting words does (typed on the
+//                  desktop)
 //   key NAME       a key pressed (puppeteer's names; Control+KeyC for chords)
 //   hold NAME      a key held until it repeats four times
+//   soft NAME      Enter, Backspace, Delete or Space as this profile's
+//                  keyboard sends it (softKeys above)
+//   softhold NAME  the same held: on the phone sent again every 50 ms, six
+//                  times in all, each a key of its own; on the desktop a
+//                  held key
 //   tap SELECTOR   a tap or a click on an element
 //   choose LABEL   a tap or a click on the answer button LABEL
 //   tapat X Y      a tap or a click at a point
-//   doubletap X Y  two taps or clicks 120 ms apart at a point (or SELECTOR)
+//   doubletap X Y  two taps or clicks 120 ms apart at a point (or SELECTOR,
+//                  or the answer button LABEL)
+//   swipe SELECTOR DY  on the phone a finger drawn DY px down over the
+//                  element's middle; on the desktop the wheel turned as far
 //   wait MS        a pause of the hand
 //   pause N        waits for the program's Nth pause
 //   answer         waits for the program to wait for an answer
@@ -106,7 +150,31 @@ async function act(page, step) {
       await session.detach();
       return;
     }
+    case "insert": {
+      await page.focus("#answer");
+      const session = await page.createCDPSession();
+      await session.send("Input.insertText", { text: JSON.parse(argument) });
+      await session.detach();
+      return;
+    }
     case "type": return typeText(page, argument);
+    case "compose": {
+      if (!page.touch) return page.keyboard.type(argument);
+      return softKey(page, async (session) => {
+        for (let length = 1; length <= argument.length; ++length) {
+          await session.send("Input.imeSetComposition", { text: argument.slice(0, length), selectionStart: length, selectionEnd: length });
+        }
+        await session.send("Input.insertText", { text: argument });
+      });
+    }
+    case "soft": return pressSoftKey(page, argument);
+    case "softhold":
+      if (!page.touch) return act(page, `hold ${argument}`);
+      for (let press = 0; press < 6; ++press) {
+        await pressSoftKey(page, argument);
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      return;
     case "key": {
       const keys = argument.split("+");
       for (const key of keys) await page.keyboard.down(key);
@@ -127,13 +195,33 @@ async function act(page, step) {
     }
     case "tapat": return tap(page, rest.map(Number));
     case "doubletap": {
-      const [x, y] = rest.length === 2 ? rest.map(Number) : await page.$eval(argument, (shown) => {
+      const [x, y] = rest.length === 2 ? rest.map(Number) : await page.evaluate((where) => {
+        const shown = /^[A-Z]\w?$/.test(where)
+          ? [...document.querySelectorAll('[role="group"] button')].find((button) => button.textContent === where)
+          : document.querySelector(where);
         const box = shown.getBoundingClientRect();
         return [box.left + box.width / 2, box.top + box.height / 2];
-      });
+      }, argument);
       await tap(page, [x, y]);
       await new Promise((resolve) => setTimeout(resolve, 120));
       return tap(page, [x, y]);
+    }
+    case "swipe": {
+      const [selector, distance] = [rest.slice(0, -1).join(" "), Number(rest[rest.length - 1])];
+      const box = await (await page.$(selector)).boundingBox();
+      const [x, y] = [box.x + box.width / 2, box.y + box.height / 2 - distance / 2];
+      if (!page.touch) {
+        await page.mouse.move(x, y);
+        await page.mouse.wheel({ deltaY: -distance });
+        return new Promise((resolve) => setTimeout(resolve, 300));
+      }
+      const finger = await page.touchscreen.touchStart(x, y);
+      for (let step = 1; step <= 10; ++step) {
+        await new Promise((resolve) => setTimeout(resolve, 16));
+        await finger.move(x, y + (distance * step) / 10);
+      }
+      await finger.end();
+      return new Promise((resolve) => setTimeout(resolve, 300));
     }
     case "wait": return new Promise((resolve) => setTimeout(resolve, Number(argument)));
     case "pause":
@@ -178,11 +266,111 @@ const habits = [
   {
     habit: "a character typed at a pause",
     steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "type 7"],
-    follows: "the pause ends, the 7 is in the field and nothing is handed over",
+    follows: "the pause ends, the 7 is in the field, selected once the next pause waits, and nothing is handed over",
     check: async (page) => {
       await act(page, "pause 2");
       assert.equal(await field(page), "7");
+      assert.equal(await selected(page), "7");
       assert.deepEqual(await echoes(page), ["240 S A1 B2 B3 C4 A1\n"]);
+    },
+  },
+  {
+    habit: "a letter composed at a pause, as an on-screen keyboard that suggests words types it",
+    steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "compose x"],
+    follows: "the pause ends, the letter is in the field, selected once the next pause waits, and nothing is handed over",
+    check: async (page) => {
+      await act(page, "pause 2");
+      assert.equal(await field(page), "x");
+      assert.equal(await selected(page), "x");
+      assert.deepEqual(await echoes(page), ["240 S A1 B2 B3 C4 A1\n"]);
+    },
+  },
+  ...[
+    ["at the first pause", ["pause 1", "type 1", "pause 2", "key Enter", "pause 3", "key Enter", "answer"]],
+    ["at the last pause before the question, then a rest", ["pause 1", "key Enter", "pause 2", "key Enter", "pause 3",
+      "type 1", "answer", "wait 1500"]],
+  ].map(([when, steps]) => ({
+    habit: `1 typed ${when}, then 60 and Enter at POST UTME SCORE`,
+    steps: ["paste 240 S A1 B2 B3 C4 A1", ...steps],
+    follows: "the 1 ends the pause and is shown in the field, selected: the 60 typed replaces it; TOTAL COMPOSITE: 64",
+    check: async (page) => {
+      assert.equal(await field(page), "1");
+      assert.equal(await selected(page), "1");
+      await act(page, "type 60");
+      await act(page, "key Enter");
+      await finish(page);
+      assert.deepEqual((await echoes(page)).slice(-1), ["60\n"]);
+      assert.ok((await programText(page)).endsWith("\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 64\n\n"));
+    },
+  })),
+  {
+    habit: "a character typed at the last pause, then Start again",
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "key Escape", "pause 2", "key Escape", "pause 3", "key Escape",
+      "pause 4", "key Escape", "pause 5", "type 7", "ended", "wait 900", "tap #again", "answer"],
+    follows: "the new run's field is empty",
+    check: async (page) => {
+      assert.equal(await field(page), "");
+      assert.equal(await focused(page), "answer");
+    },
+  },
+  {
+    habit: "Backspace, Delete and the arrows at a pause, with an answer half typed, then Backspace held",
+    steps: ["paste 240 S A1 B2 B3 C4", "answer", 'insert "A1\\n600000"', "pause 1", "soft Backspace", "key ArrowLeft",
+      "soft Delete", "key ArrowRight", "key ArrowUp", "key ArrowDown", "softhold Backspace"],
+    follows: "they correct the field as anywhere else and end no pause, nor add anything; Enter then ends one pause",
+    check: async (page) => {
+      await act(page, "pause 1");
+      assert.equal(await field(page), "");
+      assert.deepEqual(await echoes(page), ["240 S A1 B2 B3 C4\n", "A1\n"]);
+      await act(page, "key Enter");
+      await act(page, "pause 2");
+    },
+  },
+  {
+    habit: "Space held at the first pause, as this profile's keyboard sends it",
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "softhold Space"],
+    follows: "one pause ends, the second waits, and the field stays empty",
+    check: async (page) => {
+      await act(page, "wait 300");
+      await act(page, "pause 2");
+      assert.equal(await field(page), "");
+    },
+  },
+  {
+    habit: "a swipe down the console at a pause, to read back, on 360 × 400 (the keyboard up)",
+    viewport: { width: 360, height: 400 },
+    steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", 'swipe [role="log"] 200'],
+    follows: "the console scrolls back and the pause still waits; a tap then ends it",
+    check: async (page) => {
+      await act(page, "pause 1");
+      const scrolled = await page.$eval('[role="log"]', (log) => log.scrollHeight - log.scrollTop - log.clientHeight);
+      assert.ok(scrolled > 50, `the console is ${scrolled} px from its end`);
+      await act(page, 'tap [role="log"]');
+      await act(page, "pause 2");
+    },
+  },
+  {
+    habit: "Science composed at the stream question, then Enter as this profile's keyboard sends it, twice",
+    steps: ["paste 240", "answer", "compose Science", "soft Enter"],
+    follows: "the first Enter warns and hands nothing over, as the Enter key does; the second hands Science over",
+    check: async (page) => {
+      assert.match(await alert(page), /only one letter is read here: S chooses Science/i);
+      assert.deepEqual(await echoes(page), ["240\n"]);
+      assert.equal(await field(page), "Science");
+      await act(page, "soft Enter");
+      await act(page, "answer");
+      assert.deepEqual(await echoes(page), ["240\n", "Science\n"]);
+      assert.equal(await alert(page), "");
+    },
+  },
+  {
+    habit: "Enter as this profile's keyboard sends it, at a pause, with an answer half typed in the field",
+    steps: ["paste 240 S A1 B2 B3 C4", "answer", 'insert "A1\\n6"', "pause 1", "soft Enter"],
+    follows: "the pause ends; nothing is handed over, and the 6 stays in the field",
+    check: async (page) => {
+      await act(page, "pause 2");
+      assert.equal(await field(page), "6");
+      assert.deepEqual(await echoes(page), ["240 S A1 B2 B3 C4\n", "A1\n"]);
     },
   },
   {
@@ -395,6 +583,49 @@ const habits = [
       assert.ok(seen.parts);
     },
   })),
+  ...[
+    ["360 × 740", undefined],
+    ["320 × 568", { width: 320, height: 568 }],
+  ].map(([screen, viewport]) => ({
+    habit: `a double tap on S, then on A1, on ${screen}`,
+    viewport,
+    steps: ["paste 240", "answer", "doubletap S", "wait 300", "answer"],
+    follows: "S answers the stream question once, A1 MATHEMATICS once, and a tap a moment later the next; the field keeps the focus",
+    check: async (page) => {
+      assert.deepEqual(await echoes(page), ["240\n", "S\n"]);
+      assert.ok((await programText(page)).endsWith("Commercial: MATHEMATICS: "));
+      assert.equal(await focused(page), "answer");
+      for (const step of ["doubletap A1", "wait 300", "answer"]) await act(page, step);
+      assert.deepEqual(await echoes(page), ["240\n", "S\n", "A1\n"]);
+      assert.ok((await programText(page)).endsWith("MATHEMATICS: ENGLISH LANGUAGE: "));
+      for (const step of ["choose B2", "answer"]) await act(page, step);
+      assert.deepEqual(await echoes(page), ["240\n", "S\n", "A1\n", "B2\n"]);
+      assert.equal(await focused(page), "answer");
+    },
+  })),
+  {
+    habit: "a double tap on the last grade, then on Continue",
+    steps: ["paste 240 S A1 B2 B3 C4", "answer", "tap #answer", "doubletap A1", "wait 300", "pause 1"],
+    follows: "A1 answers BIOLOGY once and the first pause waits; Continue then ends one pause; the field keeps the focus",
+    check: async (page) => {
+      assert.deepEqual(await echoes(page), ["240 S A1 B2 B3 C4\n", "A1\n"]);
+      assert.equal(await focused(page), "answer");
+      for (const step of ["doubletap #continue", "wait 300", "pause 2"]) await act(page, step);
+      assert.equal(await focused(page), "answer");
+    },
+  },
+  {
+    habit: "a double tap on Start again after a run that ended on an unreadable answer",
+    steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "key Escape", "pause 2", "key Escape", "pause 3", "key Escape",
+      "answer", "type sixty", "key Enter", "key Enter", "ended", "wait 900", "doubletap #again", "wait 300", "answer"],
+    follows: "one new run, waiting at JAMB SCORE with nothing handed over and the offer to answer again in sight",
+    check: async (page) => {
+      assert.equal(await page.$$eval(".earlier", (earlier) => earlier.length), 1);
+      assert.equal(await page.$$eval(".answer", (shown) => shown.filter((answer) => !answer.closest(".earlier")).length), 0);
+      assert.ok(await page.$eval("#redo", (button) => button.checkVisibility()));
+      assert.equal(await focused(page), "answer");
+    },
+  },
   {
     habit: "Copy, Share and Start again at the end, once it has settled",
     steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "key Escape", "pause 2", "key Escape", "pause 3",
@@ -483,6 +714,24 @@ const habits = [
       assert.equal(await exitStatus(page), 0);
     },
   })),
+  ...[
+    ["360 × 740", { width: 360, height: 740 }],
+    ["320 × 568", { width: 320, height: 568 }],
+    ["740 × 160: landscape with the on-screen keyboard up", { width: 740, height: 160 }],
+    ["568 × 140: a smaller phone in landscape with the on-screen keyboard up", { width: 568, height: 140 }],
+    ["180 × 370: 360 × 740 at 200 % zoom", { width: 180, height: 370 }],
+    ["640 × 400: 1280 × 800 at 200 % zoom", { width: 640, height: 400 }],
+  ].map(([screen, viewport]) => ({
+    habit: `A 1 typed at MATHEMATICS on ${screen}, and Enter`,
+    viewport,
+    steps: ["paste 240 S", "answer", "type A 1", "key Enter"],
+    follows: "the warning in sight, whole, above the field, with the question's line and the field's label",
+    check: async (page) => {
+      assert.match(await alert(page), /“A” is not a grade code/);
+      await page.screenshot({ path: path.join(buildDir, `habit-warning-${page.touch ? "phone" : "desktop"}-${viewport.width}x${viewport.height}.png`) });
+      await questionInSight(page, screen, true);
+    },
+  })),
   {
     habit: "the phone turned mid-answer, and turned back",
     steps: ["paste 240", "answer", "type S"],
@@ -499,8 +748,9 @@ const habits = [
 
 // The line being answered (the last of the program's text) is inside the
 // console's box, above the field; the field is on screen; nothing is wider
-// than the screen.
-async function questionInSight(page, what) {
+// than the screen. With `warned`, the warning and the field's label are on
+// screen too, whole, and the warning above the field.
+async function questionInSight(page, what, warned = false) {
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   const seen = await page.evaluate(() => {
     const log = document.querySelector('[role="log"]');
@@ -517,6 +767,10 @@ async function questionInSight(page, what) {
     const box = log.getBoundingClientRect();
     const field = document.querySelector("#answer").getBoundingClientRect();
     const height = window.visualViewport.height;
+    const onScreen = (element) => {
+      const shown = element.getBoundingClientRect();
+      return shown.height > 0 && shown.top >= 0 && shown.bottom <= height && shown.left >= 0 && shown.right <= window.innerWidth;
+    };
     return {
       line: [line.top, line.bottom],
       console: [box.top, box.bottom],
@@ -526,9 +780,13 @@ async function questionInSight(page, what) {
       aboveField: line.bottom <= field.top,
       fieldOnScreen: field.top >= 0 && field.bottom <= height,
       sideways: document.documentElement.scrollWidth > window.innerWidth,
+      warning: onScreen(document.querySelector('[role="alert"]')),
+      label: onScreen(document.querySelector("#answer").labels[0]),
+      warningAboveField: document.querySelector('[role="alert"]').getBoundingClientRect().bottom <= field.top,
     };
   });
   assert.ok(seen.inConsole && seen.aboveField && seen.fieldOnScreen && !seen.sideways, `${what}: ${JSON.stringify(seen)}`);
+  if (warned) assert.ok(seen.warning && seen.label && seen.warningAboveField, `${what}: ${JSON.stringify(seen)}`);
 }
 
 function alert(page) {
@@ -548,19 +806,24 @@ for (const profile of Object.keys(profiles)) {
   for (const { habit, steps, follows, check, viewport } of habits) {
     test(`${profile}: ${habit}: ${follows}`, async () => {
       const page = await profiles[profile]();
-      if (viewport) await page.setViewport({ ...viewport, ...(page.touch ? { isMobile: true, hasTouch: true } : {}) });
-      assert.equal(await waitForProgram(page), "answer");
-      await page.evaluate(() => {
-        window.preventedKeys = [];
-        window.addEventListener("keydown", (event) => {
-          if (event.ctrlKey && event.key !== "Control") window.preventedKeys.push(event.defaultPrevented);
+      // A row that fails leaves no page behind to take the focus or the
+      // processor from the rows after it.
+      try {
+        if (viewport) await page.setViewport({ ...viewport, ...(page.touch ? { isMobile: true, hasTouch: true } : {}) });
+        assert.equal(await waitForProgram(page), "answer");
+        await page.evaluate(() => {
+          window.preventedKeys = [];
+          window.addEventListener("keydown", (event) => {
+            if (event.ctrlKey && event.key !== "Control") window.preventedKeys.push(event.defaultPrevented);
+          });
         });
-      });
-      await page.evaluate(watchAlerts);
-      for (const step of steps) await act(page, step);
-      await check(page);
-      assert.deepEqual(page.problems, []);
-      await page.close();
+        await page.evaluate(watchAlerts);
+        for (const step of steps) await act(page, step);
+        await check(page);
+        assert.deepEqual(page.problems, []);
+      } finally {
+        await page.close();
+      }
     });
   }
 }

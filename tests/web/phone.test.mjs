@@ -57,7 +57,14 @@ test("the worked example on a phone: typed with Enter, pauses ended by taps", as
   assert.deepEqual(first.attributes, ["autocapitalize=off", "autocomplete=off", "autocorrect=off", "spellcheck=false"]);
 
   await page.tap("#answer");
-  const tapConsole = () => page.tap('[role="log"]');
+  // A person's taps, a moment apart: two at one place within 400 ms are a
+  // double tap, and end one pause only.
+  let lastTap = 0;
+  const tapConsole = async () => {
+    await new Promise((resolve) => setTimeout(resolve, Math.max(0, lastTap + 450 - Date.now())));
+    await page.tap('[role="log"]');
+    lastTap = Date.now();
+  };
   await typeAnswers(page, readTranscript("worked_example", "in").split("\n").filter((l) => l !== ""), tapConsole);
   for (let pauses = 0; (await waitForProgram(page)) === "key"; ++pauses) {
     assert.ok(pauses < 5);
