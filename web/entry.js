@@ -290,7 +290,10 @@ field.addEventListener("input", () => {
 
 // OK hands the field over as Enter does: an iPhone's number pads have no
 // Return key. A tap or click on it leaves the focus in the field, and the
-// keyboard up.
+// keyboard up; the second tap of a double tap on it does nothing (it would
+// hand over, unchecked, a line that the first has just held back).
 const handOverButton = document.getElementById("ok");
 handOverButton.addEventListener("mousedown", (event) => event.preventDefault());
-handOverButton.addEventListener("click", () => enter());
+handOverButton.addEventListener("click", (event) => {
+  if (tapAnswers(event)) enter();
+});

@@ -1,6 +1,6 @@
 # Writes OUTPUT: the page's markup PAGE with its style STYLE in place of its
-# line "<!-- the style -->", the script CHECK (which part of the page to
-# show) in place of its line "<!-- the check -->", the program's script
+# line "<!-- the style -->", the script SUPPORT (which part of the page to
+# show) in place of its line "<!-- the support check -->", the program's script
 # PROGRAM in place of its line "<!-- the program -->", the page's own
 # scripts SCRIPTS (a list, in order; one function scope holds them all) in
 # place of its line "<!-- the script -->" (SCRIPTS names them separated by
@@ -8,7 +8,7 @@
 # style by their SHA-256 hashes, in place of "@SCRIPT_HASHES@" and
 # "@STYLE_HASHES@": they run, and nothing else inline.
 #
-#   cmake -D PAGE=... -D STYLE=... -D CHECK=... -D SCRIPTS=a.js,b.js -D PROGRAM=... -D OUTPUT=... -P inline.cmake
+#   cmake -D PAGE=... -D STYLE=... -D SUPPORT=... -D SCRIPTS=a.js,b.js -D PROGRAM=... -D OUTPUT=... -P inline.cmake
 file(READ ${PAGE} page)
 
 # Puts TEXT in place of the line "<!-- MARKER -->" of the page.
@@ -23,8 +23,8 @@ endfunction()
 
 file(READ ${STYLE} style)
 put_in_place("the style" "<style>\n${style}</style>\n")
-file(READ ${CHECK} check)
-put_in_place("the check" "<script>\n${check}</script>\n")
+file(READ ${SUPPORT} support)
+put_in_place("the support check" "<script>\n${support}</script>\n")
 set(script "")
 string(REPLACE "," ";" scripts "${SCRIPTS}")
 foreach(part IN LISTS scripts)

@@ -1,6 +1,6 @@
 // Where the program cannot start (its WebAssembly refused by the browser's
 // settings or a policy, or short of memory), the page says so, as where
-// there is no WebAssembly (check.js), with the composite worked out by
+// there is no WebAssembly (support.js), with the composite worked out by
 // hand; the run goes no further.
 function cannotRun() {
   document.getElementById("lacking").textContent =

@@ -30,8 +30,8 @@ test("every script of the page in syntax that the oldest browsers with WebAssemb
   const scripts = [...fs.readFileSync(pagePath, "utf8").matchAll(/<script>([\s\S]*?)<\/script>/g)]
     .map((found) => found[1]);
   assert.equal(scripts.length, 3);
-  const names = ["the check", "the program", "the page's script"];
-  // The check decides what to show in any browser that runs a script.
+  const names = ["the support check", "the program", "the page's script"];
+  // The support check decides what to show in any browser that runs a script.
   assert.doesNotThrow(() => acorn.parse(scripts[0], { ecmaVersion: 3 }), names[0]);
   scripts.forEach((script, index) => {
     const tokens = [];
