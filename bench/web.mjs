@@ -3,8 +3,10 @@
 // px, 4x slower processor, 1.6 Mbit/s with 150 ms round trips), the page
 // served gzipped over HTTP; and the time from a paste of all of the worked
 // example's answers to TOTAL COMPOSITE on screen, each pause ended by a key
-// as soon as it shows, on this machine as it is and on the phone. Medians
-// of several runs, each in a fresh page.
+// as soon as it shows, on this machine as it is and on the phone; and on the
+// phone, the time from Enter on a typed answer to its echo, the page
+// checking it first in a dry run of the program. Medians of several runs,
+// each in a fresh page.
 import fs from "node:fs";
 import zlib from "node:zlib";
 import {
@@ -47,6 +49,24 @@ function watchPasteToTotal() {
   });
 }
 
+// From Enter on a typed line to its echo in the console: the page checks
+// the line first, in a dry run of the program (web/check.js).
+function enterToEcho() {
+  const log = document.querySelector('[role="log"]');
+  const field = document.querySelector("#answer");
+  return new Promise((resolve) => {
+    const start = performance.now();
+    new MutationObserver((changes, observer) => {
+      if (log.querySelector(".answer")) {
+        observer.disconnect();
+        resolve(performance.now() - start);
+      }
+    }).observe(log, { subtree: true, childList: true });
+    field.value = "240";
+    field.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+  });
+}
+
 async function pasteToTotal(page) {
   await waitForProgram(page);
   await page.evaluate(watchPasteToTotal);
@@ -59,6 +79,7 @@ const server = await startServer();
 const firstPrompt = [];
 const desktop = [];
 const phone = [];
+const checked = [];
 try {
   for (let run = 0; run < runs; ++run) {
     const page = await phonePage(browser);
@@ -67,6 +88,12 @@ try {
     firstPrompt.push(await page.evaluate(() => window.firstPromptShown));
     phone.push(await pasteToTotal(page));
     await page.close();
+
+    const typing = await phonePage(browser);
+    await typing.goto(server.url);
+    await waitForProgram(typing);
+    checked.push(await typing.evaluate(enterToEcho));
+    await typing.close();
 
     const plain = await browser.newPage();
     await plain.goto(server.url);
@@ -88,6 +115,7 @@ row("figure", "value", "target", "verdict");
 row("the page, gzipped (-9)", `${(gzipped / 1024).toFixed(1)} KiB`, "<= 40 KiB", met(gzipped <= 40 * 1024));
 const first = median(firstPrompt);
 row("first prompt on screen, phone", `${(first / 1000).toFixed(3)} s`, "<= 1.5 s", met(first <= 1500));
+row("Enter to a typed line's echo (checked first), phone", `${median(checked).toFixed(1)} ms`);
 for (const [label, times, target] of [["this machine", desktop, 50], ["phone", phone, null]]) {
   const inConsole = median(times.map((time) => time.inConsole));
   const onScreen = median(times.map((time) => time.onScreen));

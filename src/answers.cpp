@@ -18,6 +18,7 @@ bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 // Called only when every byte received has been taken. Before the program
 // asks the platform for more, and so may wait, what it has written goes out.
 bool receive_more(Input& in) {
+    in.discarded += in.end;
     in.next = in.end = 0;
     if (in.ended) return false;
     std::size_t received = 0;
@@ -95,7 +96,12 @@ void take_rest_of_token(Input& in) {
     }
 }
 
-bool skip_white_space(Input& in) { return take_while(in, is_space) != -1; }
+// Where the answer begins is noted for the record (`Input::record`).
+bool skip_white_space(Input& in) {
+    const bool more = take_while(in, is_space) != -1;
+    in.answer_start = bytes_taken(in);
+    return more;
+}
 
 // Counts of decimal places and exponents stop here; a number this far from
 // one is beyond every range long before.
@@ -308,6 +314,7 @@ Input text_input(const char* text, std::size_t size, std::size_t piece) {
 void pause_point(Input& in) {
     // The bytes not yet taken move to the front, and the room after them
     // takes what was typed ahead; one byte of it stays for a line end.
+    in.discarded += in.next;
     std::memmove(in.held, in.held + in.next, in.end - in.next);
     in.end -= in.next;
     in.next = 0;
@@ -318,7 +325,9 @@ void pause_point(Input& in) {
     if (typed.taken && answer_in_part && room > 0) in.held[in.end++] = '\n';
 }
 
-bool read_decimal(Input& in, float& value) {
+namespace {
+
+bool take_decimal(Input& in, float& value) {
     if (!skip_white_space(in)) return false;
     int c = peek(in);
     const bool negative = c == '-';
@@ -369,7 +378,7 @@ bool read_decimal(Input& in, float& value) {
     return true;
 }
 
-bool read_whole_number(Input& in, std::int32_t& value) {
+bool take_whole_number(Input& in, std::int32_t& value) {
     if (!skip_white_space(in)) return false;
     int c = peek(in);
     const bool negative = c == '-';
@@ -388,14 +397,14 @@ bool read_whole_number(Input& in, std::int32_t& value) {
     return true;
 }
 
-bool read_character(Input& in, char& value) {
+bool take_character(Input& in, char& value) {
     if (!skip_white_space(in)) return false;
     value = in.held[in.next];
     take(in);
     return true;
 }
 
-bool read_token(Input& in, Token& value) {
+bool take_token(Input& in, Token& value) {
     if (!skip_white_space(in)) return false;
     value.start_size = 0;
     const int after = take_while(in, [&](unsigned char c) {
@@ -406,4 +415,47 @@ bool read_token(Input& in, Token& value) {
     value.longer = after != -1 && !is_space(static_cast<unsigned char>(after));
     if (value.longer) take_rest_of_token(in);
     return true;
+}
+
+double number_of(float value) { return value; }
+double number_of(std::int32_t value) { return value; }
+double number_of(char) { return 0; }
+double number_of(const Token&) { return 0; }
+
+// The latest read is always kept; the others only from the record's start
+// on, while there is room.
+void note(AnswerRecord& record, const AnswerRead& read) {
+    record.last = read;
+    if (read.end <= record.from && read.start < record.from) return;
+    if (record.count < answer_reads_kept) record.reads[record.count++] = read;
+    else record.cut = true;
+}
+
+// A read, noted in the record where one is kept: every read skips white
+// space first, which notes where its answer begins. (`take` is a lambda,
+// called directly: the wait for more input inside it must stay a direct
+// call for the web build.)
+template <typename Value, typename Take>
+bool noted(Input& in, Value& value, Take take) {
+    const bool readable = take(in, value);
+    if (in.record != nullptr)
+        note(*in.record, {in.answer_start, bytes_taken(in), readable, readable ? number_of(value) : 0});
+    return readable;
+}
+
+}  // namespace
+
+std::uint64_t bytes_taken(const Input& in) { return in.discarded + in.next; }
+
+bool read_decimal(Input& in, float& value) {
+    return noted(in, value, [](Input& from, float& to) { return take_decimal(from, to); });
+}
+bool read_whole_number(Input& in, std::int32_t& value) {
+    return noted(in, value, [](Input& from, std::int32_t& to) { return take_whole_number(from, to); });
+}
+bool read_character(Input& in, char& value) {
+    return noted(in, value, [](Input& from, char& to) { return take_character(from, to); });
+}
+bool read_token(Input& in, Token& value) {
+    return noted(in, value, [](Input& from, Token& to) { return take_token(from, to); });
 }

@@ -10,6 +10,8 @@
 
 constexpr std::size_t input_chunk_size = 65536;
 
+struct AnswerRecord;
+
 struct Input {
     // A fixed text (tests), the caller's, handed over piece by piece; with
     // none, the answers are standard input's.
@@ -21,6 +23,34 @@ struct Input {
     std::size_t end = 0;                   // end of the bytes in `held`
     bool ended = false;                    // the source has reported the end of input
     alignas(64) char held[input_chunk_size];  // bytes received and not yet discarded
+    std::uint64_t discarded = 0;           // bytes of the stream before those in `held`
+    std::uint64_t answer_start = 0;        // where the last answer began, after white space
+    AnswerRecord* record = nullptr;        // where the reads are noted, if anywhere
+};
+
+// Where the next read goes on: the count of the stream's bytes taken so far.
+std::uint64_t bytes_taken(const Input& in);
+
+// What the reads took, noted where it is asked for (the web page checks a
+// typed line with it; native builds leave it off). Each read is noted where
+// its answer began, after the white space, and where the read stopped
+// taking; whether it was readable; and the number that the decimal and
+// whole-number reads stored. The reads that take a byte at `from` or
+// later, or begin there or later, are kept, the first `answer_reads_kept`
+// of them.
+constexpr std::size_t answer_reads_kept = 64;
+struct AnswerRead {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    bool readable = false;
+    double number = 0;
+};
+struct AnswerRecord {
+    std::uint64_t from = 0;
+    std::size_t count = 0;
+    bool cut = false;  // a read that would have been kept came after the last one kept
+    AnswerRead reads[answer_reads_kept];
+    AnswerRead last;  // the latest read of all
 };
 
 Input& standard_input();

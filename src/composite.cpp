@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "answers.hpp"
+#include "grades.hpp"
 #include "platform.hpp"
 #include "texts.hpp"
 
@@ -36,19 +37,6 @@ char ask_stream(Input& answers) {
         if (decision == 'S' || decision == 's' || decision == 'C' || decision == 'c') return decision;
         write_text("\nInvalid input. Try Again!\n");
     }
-}
-
-float grade_points(const Token& grade) {
-    static const struct {
-        const char* code;
-        float points;
-    } grade_table[] = {{"A1", 6}, {"a1", 6}, {"B2", 5}, {"b2", 5}, {"B3", 4}, {"b3", 4},
-                       {"C4", 3}, {"c4", 3}, {"C5", 2}, {"c5", 2}, {"C6", 1}, {"c6", 1}};
-    if (grade.longer) return 0;
-    const std::string_view answer = kept_start(grade);
-    for (const auto& row : grade_table)
-        if (answer == row.code) return row.points;
-    return 0;
 }
 
 float ask_grade(Input& answers, const char* prompt, Token& answer) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "answers.hpp"
 #include "text_answers.hpp"
@@ -371,6 +372,97 @@ TEST(Reads, ShareOneStream) {
     EXPECT_TRUE(read_whole_number(in, putme));
     EXPECT_EQ(putme, 60);
     EXPECT_EQ(unread(in), " 70");
+}
+
+// What each read leaves in the record: where its answer began after the
+// white space, where the read stopped taking, whether it was readable and
+// the number it stored. Reads are d (decimal), w (whole number),
+// c (character) and t (token), in turn; those that take a byte at `from` or
+// later are kept.
+TEST(AnswerRecord, NotesWhereEachReadBeganAndEnded) {
+    const struct {
+        string text;
+        string reads;
+        std::uint64_t from;
+        std::vector<AnswerRead> kept;
+    } rows[] = {
+        {"240 S A1 B2 B3 C4 A1 60\n", "dctttttw", 0,
+         {{0, 3, true, 240}, {4, 5, true, 0}, {6, 8, true, 0}, {9, 11, true, 0}, {12, 14, true, 0},
+          {15, 17, true, 0}, {18, 20, true, 0}, {21, 23, true, 60}}},
+        {"  2,40\n", "dcccc", 0,
+         {{2, 3, true, 2}, {3, 4, true, 0}, {4, 5, true, 0}, {5, 6, true, 0}, {7, 7, false, 0}}},
+        {"Science\n", "ct", 0, {{0, 1, true, 0}, {1, 7, true, 0}}},
+        {"6 0\n", "w", 0, {{0, 1, true, 6}}},
+        {"60.\n", "w", 0, {{0, 2, true, 60}}},
+        {"60.\n", "d", 0, {{0, 3, true, 60}}},
+        {"240e S\n", "dc", 0, {{0, 4, true, 240}, {5, 6, true, 0}}},
+        {"400.00000001 S\n", "dc", 0, {{0, 12, true, 400}, {13, 14, true, 0}}},
+        {"1e400\n", "dd", 0, {{0, 5, false, 0}, {6, 6, false, 0}}},
+        {"2147483648\n", "w", 0, {{0, 10, false, 0}}},
+        {"-2147483648\n", "w", 0, {{0, 11, true, -2147483648.0}}},
+        {"- 5", "dd", 0, {{0, 1, false, 0}, {2, 3, true, 5}}},
+        {"sixty", "d", 0, {{0, 0, false, 0}}},
+        {"", "t", 0, {{0, 0, false, 0}}},
+        {"A " + string(100000, 'x') + " 1", "ttt", 0,
+         {{0, 1, true, 0}, {2, 100002, true, 0}, {100003, 100004, true, 0}}},
+        // From a position on: a read wholly before it is left out, one that
+        // goes on past it is kept, and so is one that begins there.
+        {"24\n0\n", "dc", 3, {{3, 4, true, 0}}},
+        {"240\n", "d", 2, {{0, 3, true, 240}}},
+        {"S\n", "cc", 1, {{2, 2, false, 0}}},
+        {"S", "cc", 1, {{1, 1, false, 0}}},
+    };
+    for (const auto& row : rows) {
+        for (const std::size_t piece : {input_chunk_size, std::size_t{1}, std::size_t{7}}) {
+            SCOPED_TRACE("answers \"" + row.text.substr(0, 40) + "\" read " + row.reads + " from " +
+                         std::to_string(row.from) + ", received " + std::to_string(piece) + " bytes at a time");
+            Input in = text_input(row.text, piece);
+            AnswerRecord record;
+            record.from = row.from;
+            in.record = &record;
+            for (const char read : row.reads) {
+                float decimal;
+                std::int32_t whole;
+                char character;
+                Token token;
+                if (read == 'd') read_decimal(in, decimal);
+                if (read == 'w') read_whole_number(in, whole);
+                if (read == 'c') read_character(in, character);
+                if (read == 't') read_token(in, token);
+            }
+            ASSERT_EQ(record.count, row.kept.size());
+            EXPECT_FALSE(record.cut);
+            for (std::size_t i = 0; i < record.count; ++i) {
+                SCOPED_TRACE("read kept " + std::to_string(i));
+                EXPECT_EQ(record.reads[i].start, row.kept[i].start);
+                EXPECT_EQ(record.reads[i].end, row.kept[i].end);
+                EXPECT_EQ(record.reads[i].readable, row.kept[i].readable);
+                EXPECT_EQ(record.reads[i].number, row.kept[i].number);
+            }
+            EXPECT_EQ(bytes_taken(in) + unread(in).size(), row.text.size());
+        }
+    }
+}
+
+TEST(AnswerRecord, KeepsTheFirstReadsAndTheLatest) {
+    string text;
+    for (int i = 0; i < 100; ++i) text += std::to_string(2 * i) + "\n";
+    Input in = text_input(text, 5);
+    AnswerRecord record;
+    in.record = &record;
+    std::int32_t whole;
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(read_whole_number(in, whole));
+    EXPECT_EQ(record.count, answer_reads_kept);
+    EXPECT_TRUE(record.cut);
+    EXPECT_EQ(record.reads[answer_reads_kept - 1].number, 2.0 * (answer_reads_kept - 1));
+    EXPECT_EQ(record.last.number, 198);
+    EXPECT_EQ(record.last.end, text.size() - 1);
+    // Without a record the reads note nothing.
+    const string sixty = "60\n";
+    Input plain = text_input(sixty);
+    EXPECT_TRUE(read_whole_number(plain, whole));
+    EXPECT_EQ(plain.record, nullptr);
+    EXPECT_EQ(bytes_taken(plain), 2u);
 }
 
 }  // namespace

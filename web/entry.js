@@ -46,6 +46,8 @@ let choicesShown = null;
 
 let answerLabel = "Your answer";
 function ask(question) {
+  warn("");
+  if (question && entered.length > 0) Promise.resolve().then(takeEntered);
   answerLabel = question ? `Your answer: ${question === streamQuestion ? "S or C" : question.name}` : "Your answer";
   if (!atPause()) label.textContent = answerLabel;
   field.inputMode = question === jambQuestion ? "decimal" : question === putmeQuestion ? "numeric" : "text";
@@ -238,28 +240,67 @@ field.addEventListener("beforeinput", (event) => {
   handOver(text.slice(0, lastLineEnd + 1));
 });
 
-// A typed line that would be read otherwise than it looks is kept at the
-// first Enter, with a word of what the program would make of it; the
-// next Enter hands it over as it is. Pasted lines and Ctrl+D go as they
-// are: they are answers meant as they stand.
-let warned = null;
+// A typed line that the program would read otherwise than it looks is held
+// at the first Enter, with a word of what the program would do with it
+// (web/check.js); the next Enter, with the line as it was, hands it over as
+// it is. Editing the line, handing anything over (a button, a paste) or a
+// new question takes the word away, and the next Enter checks again. Pasted
+// lines and Ctrl+D go as they are: they are answers meant as they stand.
+let warned = null;  // the line that the warning is about
 function warn(message, line = null) {
-  warned = line;
+  warned = message ? line : null;
   if (warning.textContent !== message) warning.textContent = message;
 }
 
+// The check runs the program (a dry run), which takes a moment: meanwhile
+// the console is busy, and what is typed goes on into the field, after the
+// line. A further Enter meanwhile enters what was typed after it, as a line
+// of its own, checked when the program next asks a question: the field
+// begins with the lines entered and not yet handed over (a change to them
+// ends their turn).
+let entered = [];
+let checking = false;
 function enter() {
-  const text = field.value;
-  if (text !== warned && run && run.wake) {
-    const told = surprise(run.question, text);
-    if (told) {
-      warn(told, text);
-      return;
-    }
-  }
-  field.value = "";
-  warn("");
+  if (!field.value.startsWith(entered.join(""))) entered = [];
+  entered.push(field.value.slice(entered.join("").length));
+  takeEntered();
+}
+
+function pass(text) {
+  entered.shift();
+  field.value = field.value.slice(text.length);
   handOver(text + "\n");
+}
+
+function takeEntered() {
+  const text = entered[0];
+  const state = run;
+  if (text === undefined || checking) return;
+  if (!field.value.startsWith(text)) {
+    entered = [];
+  } else if (text === warned || !state || state.finished) {
+    pass(text);
+  } else if (state.wake) {
+    checking = true;
+    setBusy(true);
+    const handed = state.handed;
+    check(state, text).catch(() => "").then((told) => {
+      checking = false;
+      // Anything handed over meanwhile, or a new run, makes the check void.
+      const waiting = run === state && state.handed === handed && state.wake !== null;
+      if (waiting) setBusy(false);
+      if (waiting && told === "") {
+        pass(text);
+        return;
+      }
+      // An Enter pressed again meanwhile, with nothing typed after the
+      // line, is Enter again: the line goes over as it is.
+      const again = waiting && field.value === text && entered.length > 1;
+      if (waiting && field.value === text) warn(`${told} Enter again hands it over as it is.`, text);
+      entered = again ? [text] : [];
+      takeEntered();
+    });
+  }
 }
 
 field.addEventListener("keydown", (event) => {

@@ -4,9 +4,10 @@
 # PROGRAM in place of its line "<!-- the program -->", the page's own
 # scripts SCRIPTS (a list, in order; one function scope holds them all) in
 # place of its line "<!-- the script -->" (SCRIPTS names them separated by
-# commas), and its Content-Security-Policy naming the page's scripts and
-# style by their SHA-256 hashes, in place of "@SCRIPT_HASHES@" and
-# "@STYLE_HASHES@": they run, and nothing else inline.
+# commas; their lines of nothing but a comment left out), and its
+# Content-Security-Policy naming the page's scripts and style by their
+# SHA-256 hashes, in place of "@SCRIPT_HASHES@" and "@STYLE_HASHES@": they
+# run, and nothing else inline.
 #
 #   cmake -D PAGE=... -D STYLE=... -D SUPPORT=... -D SCRIPTS=a.js,b.js -D PROGRAM=... -D OUTPUT=... -P inline.cmake
 file(READ ${PAGE} page)
@@ -31,6 +32,10 @@ foreach(part IN LISTS scripts)
   file(READ ${part} text)
   string(APPEND script "${text}")
 endforeach()
+# Lines of nothing but a comment are for whoever reads the sources under
+# web/; the page goes without them, smaller to download.
+string(REGEX REPLACE "\n[ ]*//[^\n]*" "" script "\n${script}")
+string(SUBSTRING "${script}" 1 -1 script)
 put_in_place("the script" "<script>\n\"use strict\";\n(() => {\n${script}})();\n</script>\n")
 file(READ ${PROGRAM} program)
 string(FIND "${program}" "</script" inside)

@@ -27,51 +27,15 @@ function questionOf(text) {
   return index < 0 ? null : gradeQuestion(subjects, index);
 }
 
-// What the program would make of a typed line, when that is not what it
-// looks like: each word goes to the question it would answer, as the
-// program's reads take them, and the first that would be read otherwise
-// than it looks is told. Words past the last question are not read.
-const blanks = /[^ \t\n\v\f\r]+/g;
-function surprise(question, line) {
-  const words = line.match(blanks) || [];
-  for (let at = 0; at < words.length && question; ++at) {
-    const word = words[at];
-    const next = words[at + 1];
-    let after = null;
-    let told = null;
-    if (question.read === "decimal" || question.read === "whole") {
-      const form = question.read === "decimal" ? /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?/ : /^[+-]?\d+/;
-      const taken = (form.exec(word) || [""])[0];
-      const value = Number(taken);
-      if (taken === "") {
-        told = `${question.name}: “${word}” is not a number the program can read, and the run would end. Type the score in digits, such as ${question.read === "decimal" ? 240 : 60}.`;
-      } else if (taken !== word) {
-        told = `${question.name}: only ${taken} would be read from “${word}”, and “${word.slice(taken.length)}” would answer the next question. Type the score in digits alone.`;
-      } else if (question.read === "decimal") {
-        after = value >= 0 && value <= 400 ? streamQuestion : question;
-      } else {
-        after = value % 2 === 0 ? null : question;
-      }
-    } else if (question.read === "letter") {
-      const letter = word[0].toUpperCase();
-      const subjects = letter === "S" ? science : letter === "C" ? commercial : null;
-      if (word.length > 1) {
-        told = `Only one letter is read here: ${word[0]}${subjects ? ` chooses ${subjects === science ? "Science" : "Commercial"}` : ""}, and “${word.slice(1)}” would answer the next question${subjects ? `, ${subjects[0]}` : ""}. Type S or C alone.`;
-      }
-      after = subjects ? gradeQuestion(subjects, 0) : question;
-    } else {
-      const zero = question.subjects === commercial && word === "0";
-      if (!zero && !grades.includes(word.toUpperCase())) {
-        told = `“${word}” is not a grade code (${grades.join(", ")}): ${question.name} would count 0.`;
-        if (next !== undefined) {
-          const following = gradeQuestion(question.subjects, question.index + 1);
-          told += ` A blank ends an answer: “${next}” would answer ${following.name}.`;
-        }
-      }
-      after = gradeQuestion(question.subjects, question.index + 1);
-    }
-    if (told) return told + " Enter again hands it over as it is.";
-    question = after;
+// Every question the program asks in `text`, in order, with the place in it
+// where its prompt ends; `before` is the text shown before it (its last
+// 512 characters tell the stream's subjects).
+function questionsAsked(before, text) {
+  const asked = [];
+  for (let at = text.indexOf(": "); at >= 0; at = text.indexOf(": ", at + 1)) {
+    const upTo = at + 2;
+    const question = questionOf((upTo >= 512 ? "" : before) + text.slice(Math.max(0, upTo - 512), upTo));
+    if (question) asked.push({ question, at: upTo });
   }
-  return "";
+  return asked;
 }

@@ -6,18 +6,25 @@
 // tap of a double tap that ended the last pause).
 const settleMilliseconds = 800;
 let againFrom = 0;
-const parseScore = (text) => (text === undefined ? NaN : Number(text));
 function showResult(state, status) {
-  const { jamb, olevel, current, total: sum } = state.results;
+  const { jamb, olevel, total: sum } = state.results;
   const whole = status === 0 && sum !== undefined;
   document.getElementById("score").textContent = whole ? sum : "";
   total.hidden = !whole;
-  // The post-UTME part is what the total adds to the current composite,
-  // in the program's number form: six significant digits.
-  const putme = parseScore(sum) - parseScore(current);
-  parts.textContent = whole && jamb !== undefined && olevel !== undefined && Number.isFinite(putme)
-    ? `Parts: UTME ${jamb} + O'level ${olevel} + post-UTME ${Number(putme.toPrecision(6))}` : "";
-  parts.hidden = parts.textContent === "";
+  parts.textContent = "";
+  parts.hidden = true;
+  if (whole && jamb !== undefined && olevel !== undefined && state.program) {
+    // The post-UTME part as the program holds it (0.3 times the score) and
+    // writes it: the total of a dry run with no other part, JAMB score 0 and
+    // every grade 0, and the run's last answer, its post-UTME score.
+    const putme = state.program._kept_read(-1, 3);
+    rehearse(encoder.encode(`0 C 0 0 0 0 0 0 0 ${putme}\n`), 0, 0).then(({ status: ended, text }) => {
+      const found = ended === 0 && text !== null ? text.match(resultLines[3][1]) : null;
+      if (!found || run !== state) return;
+      parts.textContent = `Parts: UTME ${jamb} + O'level ${olevel} + post-UTME ${found[1]}`;
+      parts.hidden = false;
+    }, () => {});
+  }
   share.hidden = typeof navigator.share !== "function";
   const focused = document.activeElement;
   asking.hidden = true;

@@ -12,6 +12,9 @@ let run = null;  // the run going on: its answers, its pause
 // two, the browser has a task of its own, to draw and to take keys. A read
 // takes at most `handOverMost` bytes, so that no slice runs long.
 const handOverMost = 16384;
+// The answers of a run are kept up to this many bytes for the check of a
+// typed line (web/check.js); past it, typed lines go unchecked.
+const historyMost = 256 * 1024;
 const sliceMilliseconds = 15;
 let sliceStart = 0;
 function nextTask() {
@@ -34,10 +37,16 @@ function newRun() {
     question: null,  // the question the program waits for an answer to
     results: {},     // the result lines' values, as the program wrote them
     lines: [],       // the answers handed over, while few, to hand over again
+    handed: 0,       // how many bytes of answers are handed over
+    history: [],     // all of them, as handed over, for the check of a typed line; null past historyMost
+    program: null,   // the program's instance, once it runs
   };
 
   state.give = (bytes) => {
     if (bytes.length > 0) state.chunks.push(bytes);
+    state.handed += bytes.length;
+    if (state.history && state.handed <= historyMost) state.history.push(bytes);
+    else state.history = null;
     if (state.wake) state.wake();
   };
 
@@ -162,7 +171,13 @@ function start() {
     print: () => {},
     printErr: () => {},
   }).catch(cannotRun)
-    .then((program) => program.ccall("main", "number", [], [], { async: true }))
+    .then((program) => {
+      // The reads are noted, so that the run's last one, the post-UTME score,
+      // can be asked for at its end (web/result.js).
+      state.program = program;
+      program._record_answers_from(0);
+      return program.ccall("main", "number", [], [], { async: true });
+    })
     .then(state.finish, (error) => {
       state.finish(error && error.name === "ExitStatus" ? error.status : String(error));
     });
@@ -172,6 +187,7 @@ function start() {
 // larger than the scrollback shows only its end, as it would scroll by.
 function handOver(text) {
   if (!run || run.finished || run.ended || text === "") return;
+  warn("");
   run.give(encoder.encode(text));
   redo.hidden = true;
   addEventListener("beforeunload", askBeforeLeaving);

@@ -167,12 +167,25 @@ export async function finishRun(page, endPause = () => page.keyboard.press("Spac
 
 // Types each line when the program waits for an answer, and ends it with
 // Enter; a pause on the way is ended with `endPause` (a key by default).
-export async function typeAnswers(page, lines, endPause = () => page.keyboard.press("Space")) {
+// The lines in `held` must be held at that Enter with a warning that names
+// them (the program would read them otherwise than they look, or reject
+// them), and go over at a second Enter; with `held` given, every other
+// line must go over at once.
+export async function typeAnswers(page, lines, endPause = () => page.keyboard.press("Space"), held = null) {
   for (const line of lines) {
     let state;
     while ((state = await waitForProgram(page)) === "key") await endPause();
     if (state !== "answer") throw new Error(`the run ended before the answer ${JSON.stringify(line)}`);
     await page.keyboard.type(line);
+    await page.keyboard.press("Enter");
+    if (held === null) continue;
+    await waitForProgram(page);
+    const warning = await page.$eval('[role="alert"]', (alert) => alert.textContent);
+    if (!held.includes(line)) {
+      if (warning !== "") throw new Error(`${JSON.stringify(line)} was held: ${warning}`);
+      continue;
+    }
+    if (!warning.includes(line)) throw new Error(`${JSON.stringify(line)} was not held: ${JSON.stringify(warning)}`);
     await page.keyboard.press("Enter");
   }
 }

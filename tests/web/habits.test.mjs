@@ -420,7 +420,7 @@ const habits = [
     steps: ["paste 240", "answer", "type Science", "key Enter"],
     follows: "the alert tells that only S is read and cience answers MATHEMATICS; the second Enter hands it over",
     check: async (page) => {
-      assert.match(await alert(page), /only one letter is read here: S chooses Science, and “cience” would answer the next question, MATHEMATICS/i);
+      assert.match(await alert(page), /^The stream question: only S would be read from “Science”, and “cience” would answer the next question, MATHEMATICS\./);
       assert.deepEqual(await echoes(page), ["240\n"]);
       assert.equal(await field(page), "Science");
       await act(page, "key Enter");
@@ -477,25 +477,94 @@ const habits = [
       assert.deepEqual(await echoes(page), ["240 S\n", "A1\n"]);
     },
   },
+  // Held at the first Enter, with what the program would do; where a row
+  // says, the second Enter hands the line over and the program does it.
   ...[
     ["2,40", "answer", /JAMB SCORE: only 2 would be read from “2,40”, and “,40” would answer the next question/],
     ["sixty", "answer", /JAMB SCORE: “sixty” is not a number the program can read, and the run would end/],
     ["A+", "paste 240 S", /“A\+” is not a grade code/],
     ["AI", "paste 240 S A1", /“AI” is not a grade code .*ENGLISH LANGUAGE would count 0/],
-    ["60%", "paste 240 S A1 B2 B3 C4 A1", /POST UTME SCORE: only 60 would be read from “60%”/],
+    ["60%", "paste 240 S A1 B2 B3 C4 A1", /POST UTME SCORE: only 60 would be read from “60%”, and “%” would be left over after the last question\./],
     ["sixty", "paste 240 S A1 B2 B3 C4 A1", /POST UTME SCORE: “sixty” is not a number/],
-  ].map(([typed, before, told]) => ({
+    ["6 0", "paste 240 S A1 B2 B3 C4 A1", /^POST UTME SCORE: the program would read 6, and “0” would be left over after the last question\./,
+      /\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 47\.8\n\n$/],
+    ["24 0", "answer", /^“0” would answer the next question, the stream question: the program would say “Invalid input\. Try Again!” and ask again\./,
+      /\nJAMB SCORE: \n\nO' LEVEL: \nEnter S for Science, C for Commercial: \nInvalid input\. Try Again!\n\n\nO' LEVEL: \nEnter S for Science, C for Commercial: $/],
+    ["2147483648", "paste 240 S A1 B2 B3 C4 A1", /^POST UTME SCORE: “2147483648” is not a number the program can read, and the run would end\./,
+      /\n\nPOST UTME SCORE: \nNo readable answer\. The program ends here\.\n$/],
+    ["1e400", "answer", /^JAMB SCORE: “1e400” is not a number the program can read, and the run would end\./,
+      /\nJAMB SCORE: \nNo readable answer\. The program ends here\.\n$/],
+    ["160", "paste 240 S A1 B2 B3 C4 A1", /^POST UTME SCORE: post-UTME scores are out of 100, and the program would take 160 as it is\./,
+      /\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 94\n\n$/],
+  ].map(([typed, before, told, again]) => ({
     habit: `${typed} typed at ${before === "answer" ? "JAMB SCORE" : `the question after ${before.slice(6)}`}`,
     steps: [before, ...(before.startsWith("paste 240 S A1 B2") ? ["pause 1", "key Enter", "pause 2", "key Enter", "pause 3", "key Enter"] : []),
       "answer", `type ${typed}`, "key Enter"],
-    follows: `an alert: ${told.source.replace(/\\/g, "")}; nothing handed over`,
+    follows: `an alert: ${told.source.replace(/\\/g, "")}; nothing handed over${again ? "; Enter again hands it over" : ""}`,
     check: async (page) => {
       assert.match(await alert(page), told);
-      assert.match(await alert(page), /Enter again hands it over as it is/);
+      assert.match(await alert(page), /Enter again hands it over as it is\.$/);
       assert.equal(await field(page), typed);
       assert.equal((await echoes(page)).length, before === "answer" ? 0 : 1);
+      if (!again) return;
+      await act(page, "key Enter");
+      while (await waitForProgram(page) === "key") await page.keyboard.press("Escape");
+      assert.equal((await echoes(page)).slice(-1)[0], `${typed}\n`);
+      assert.match(await programText(page), again);
     },
   })),
+  // Never held: each piece answers the question it lands on as it looks.
+  ...[
+    ["60.", "paste 240 S A1 B2 B3 C4 A1", /\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 64\n\n$/],
+    ["240e", "answer", /\nJAMB SCORE: \n\nO' LEVEL: \nEnter S for Science, C for Commercial: $/],
+    ["400.00000001 S", "answer", /\nJAMB SCORE: \n\nO' LEVEL: \nEnter S for Science, C for Commercial: MATHEMATICS: $/],
+    ["240 S A1 B2 B3 C4 A1 60", "answer", /\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 64\n\n$/],
+    ["0", "paste 240 C", /\nMATHEMATICS: ENGLISH LANGUAGE: $/],
+  ].map(([typed, before, follows]) => ({
+    habit: `${typed} typed at ${before === "answer" ? "JAMB SCORE" : `the question after ${before.slice(6)}`}`,
+    steps: [before, ...(before.startsWith("paste 240 S A1 B2") ? ["pause 1", "key Enter", "pause 2", "key Enter", "pause 3", "key Enter"] : []),
+      "answer", `type ${typed}`, "key Enter"],
+    follows: "no alert: one Enter hands it over",
+    check: async (page) => {
+      while (await waitForProgram(page) === "key") await page.keyboard.press("Escape");
+      assert.deepEqual(await page.evaluate(() => window.alerts), []);
+      assert.equal((await echoes(page)).slice(-1)[0], `${typed}\n`);
+      assert.equal(await field(page), "");
+      assert.match(await programText(page), follows);
+    },
+  })),
+  // A warning belongs to its line at its question: a tap on an answer
+  // button takes it away, and the next Enter checks the line again, at the
+  // question that the program asks then.
+  ...[
+    ["Science", "paste 240", "S", /^“Science” is not a grade code .*: MATHEMATICS would count 0\./, ["240\n", "S\n"]],
+    ["A 1", "paste 240 S", "A1", /^“A” is not a grade code .*: ENGLISH LANGUAGE would count 0\. A blank ends an answer: “1” would answer PHYSICS\./,
+      ["240 S\n", "A1\n"]],
+  ].map(([typed, before, button, told, handed]) => ({
+    habit: `${typed} typed and held, then a tap on ${button}, then Enter`,
+    steps: [before, "answer", `type ${typed}`, "key Enter", "answer", `choose ${button}`, "answer"],
+    follows: `the tap takes the warning away; Enter checks ${typed} again at the next question and holds it`,
+    check: async (page) => {
+      assert.equal(await alert(page), "");
+      assert.equal(await field(page), typed);
+      await act(page, "key Enter");
+      assert.match(await alert(page), told);
+      assert.equal(await field(page), typed);
+      assert.deepEqual(await echoes(page), handed);
+      assert.equal(await page.evaluate(() => window.alerts.length), 2);
+    },
+  })),
+  {
+    habit: "350 C A1 A1 A1 A1 A1 A1 B2 98 pasted, to the end",
+    steps: ["paste 350 C A1 A1 A1 A1 A1 A1 B2 98", "pause 1", "key Escape", "pause 2", "key Escape", "pause 3",
+      "key Escape", "pause 4", "key Escape", "pause 5", "key Escape", "ended"],
+    follows: "the result's parts are the program's own figures: post-UTME 29.4, 0.3 × 98",
+    check: async (page) => {
+      assert.ok((await programText(page)).endsWith("CURRENT COMPOSITE is 71.0833%\n\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 100.483\n\n"));
+      await page.waitForFunction(() => document.querySelector("#parts").checkVisibility(), { timeout: 10000 });
+      assert.equal(await page.$eval("#parts", (shown) => shown.textContent), "Parts: UTME 43.75 + O'level 27.3333 + post-UTME 29.4");
+    },
+  },
   {
     habit: "well-formed answers typed one by one, and a line typed ahead",
     steps: ["type 240", "key Enter", "type c", "key Enter", "type a1", "key Enter", "type F9", "key Enter",
@@ -789,7 +858,9 @@ async function questionInSight(page, what, warned = false) {
   if (warned) assert.ok(seen.warning && seen.label && seen.warningAboveField, `${what}: ${JSON.stringify(seen)}`);
 }
 
-function alert(page) {
+// The alert once the page waits again (a typed line is checked in a moment).
+async function alert(page) {
+  await waitForProgram(page);
   return page.$eval('[role="alert"]', (shown) => shown.textContent);
 }
 

@@ -168,6 +168,7 @@ test("accessible at an alert, at a pause, and after a run that ended on an unrea
   await page.focus("#answer");
   await page.keyboard.type("sixty");
   await page.keyboard.press("Enter");
+  assert.equal(await waitForProgram(page), "answer");
   assert.match(await page.$eval('[role="alert"]', (alert) => alert.textContent), /sixty/);
   assert.deepEqual(await accessibilityViolations(page), []);
   await page.keyboard.down("Control");

@@ -65,7 +65,7 @@ test("the worked example on a phone: typed with Enter, pauses ended by taps", as
     await page.tap('[role="log"]');
     lastTap = Date.now();
   };
-  await typeAnswers(page, readTranscript("worked_example", "in").split("\n").filter((l) => l !== ""), tapConsole);
+  await typeAnswers(page, readTranscript("worked_example", "in").split("\n").filter((l) => l !== ""), tapConsole, ["61"]);
   for (let pauses = 0; (await waitForProgram(page)) === "key"; ++pauses) {
     assert.ok(pauses < 5);
     await tapConsole();

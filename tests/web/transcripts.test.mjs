@@ -26,10 +26,11 @@ for (const { name, status } of transcriptCases()) {
 }
 
 // Typed rather than pasted: each answer typed when its prompt waits, and
-// handed over with Enter; each is echoed after its prompt.
+// handed over with Enter; each is echoed after its prompt. The odd 61 is
+// held at the first Enter with a warning, and goes at the second.
 test("the worked example typed line by line", async () => {
   const page = await openPage(browser);
-  await typeAnswers(page, readTranscript("worked_example", "in").split("\n").filter((l) => l !== ""));
+  await typeAnswers(page, readTranscript("worked_example", "in").split("\n").filter((l) => l !== ""), undefined, ["61"]);
   await finishRun(page);
   assert.equal(await programText(page), readTranscript("worked_example", "out"));
   assert.equal(await exitStatus(page), 0);
