@@ -1,15 +1,15 @@
 #include "posix_foreground.hpp"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
 
+#include "posix_io.hpp"
 #include "posix_signals.hpp"
 
 bool in_foreground() {
     const pid_t foreground = tcgetpgrp(STDIN_FILENO);
-    return foreground <= 0 || foreground == getpgrp();
+    return foreground <= 0 || foreground == getpgid(0);
 }
 
 namespace {
@@ -38,6 +38,6 @@ void wait_until_in_foreground() {
     while (!in_foreground()) {
         if (stops_the_program(SIGTTOU)) kill(0, SIGTTOU);  // its whole process group, as the terminal does
         else if (stops_the_program(SIGTTIN)) kill(0, SIGTTIN);
-        if (!in_foreground()) poll(nullptr, 0, 50);
+        if (!in_foreground()) poll_descriptors(nullptr, 0, 50);
     }
 }
