@@ -106,9 +106,12 @@ long read_input(char* to, std::size_t room) {
         // In the background with SIGTTIN ignored or blocked, the terminal
         // fails the read rather than stop the program: the answers have not
         // ended, they are to come once the program is in the foreground.
+        // It fails it too where no shell can bring the program back (its
+        // process group is orphaned): then nothing more can be read, and
+        // the input has ended.
         if (n < 0 && errno == EIO && !in_foreground()) {
-            wait_until_in_foreground();
-            continue;
+            if (wait_until_in_foreground()) continue;
+            return 0;
         }
         if (n != 0 || !more_may_come(STDIN_FILENO)) return n > 0 ? n : 0;
     }
