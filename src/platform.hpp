@@ -28,4 +28,6 @@ struct TypedAhead {
 // At a terminal: sends all written text on, then waits until the user lets
 // the pause end. What was typed before the pause began is put into
 // `typed_ahead`, at most `room` bytes of it, when the platform takes it.
+// Where the terminal can never be read again, the run ends here, as it does
+// without a readable answer (end_for_unreadable_answer).
 TypedAhead pause_for_key_press(char* typed_ahead, std::size_t room);

@@ -20,11 +20,23 @@ long long milliseconds_now() {
     return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
 
+#if defined(__APPLE__)
+int poll_descriptors(pollfd* watched, nfds_t count, int milliseconds) { return poll(watched, count, milliseconds); }
+#else
+int poll_descriptors(pollfd* watched, nfds_t count, int milliseconds) {
+    if (milliseconds < 0) return ppoll(watched, count, nullptr, nullptr);
+    timespec timeout{};
+    timeout.tv_sec = milliseconds / 1000;
+    timeout.tv_nsec = milliseconds % 1000 * 1000000L;
+    return ppoll(watched, count, &timeout, nullptr);
+}
+#endif
+
 bool wait_until_ready(int fd, short event, int milliseconds) {
     const long long end_ms = milliseconds_now() + milliseconds;
     pollfd watched{fd, event, 0};
     for (;;) {
-        const int ready = poll(&watched, 1, milliseconds);
+        const int ready = poll_descriptors(&watched, 1, milliseconds);
         if (ready >= 0) return ready > 0;
         if (errno != EINTR && errno != EAGAIN) return false;
         if (milliseconds > 0) {
@@ -72,7 +84,7 @@ bool more_may_come(int fd) {
     termios settings{};
     if (tcgetattr(fd, &settings) != 0 || (settings.c_lflag & ICANON) != 0) return false;
     pollfd watched{fd, POLLIN, 0};
-    while (poll(&watched, 1, -1) < 0) {
+    while (poll_descriptors(&watched, 1, -1) < 0) {
         if (errno != EINTR && errno != EAGAIN) return false;
     }
     return (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
@@ -94,9 +106,12 @@ long read_input(char* to, std::size_t room) {
         // In the background with SIGTTIN ignored or blocked, the terminal
         // fails the read rather than stop the program: the answers have not
         // ended, they are to come once the program is in the foreground.
+        // It fails it too where no shell can bring the program back (its
+        // process group is orphaned): then nothing more can be read, and
+        // the input has ended.
         if (n < 0 && errno == EIO && !in_foreground()) {
-            wait_until_in_foreground();
-            continue;
+            if (wait_until_in_foreground()) continue;
+            return 0;
         }
         if (n != 0 || !more_may_come(STDIN_FILENO)) return n > 0 ? n : 0;
     }

@@ -96,11 +96,15 @@ void give_back_terminal() {
 // Waits until the program is in the foreground: only then are the settings
 // found at the terminal the user's, to be given back. With the pause
 // signals blocked, no stop comes between the look at the foreground and the
-// change of settings.
+// change of settings. Where no shell can bring the program to the
+// foreground any more, the key can no more be read than an answer could,
+// and the run ends as it does without a readable answer; the terminal has
+// its user's settings then (the pause has not taken it over yet, or has
+// given it back).
 bool take_over_terminal() {
     sigset_t mask;
     for (;;) {
-        wait_until_in_foreground();
+        if (!wait_until_in_foreground()) end_for_unreadable_answer();
         mask = block_pause_signals();
         if (in_foreground()) break;
         restore_signal_mask(mask);

@@ -1,7 +1,6 @@
 #include "posix_prompt.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,8 +22,9 @@ void let_output_reach_its_reader() {
         int unread = 0;
         if (ioctl(STDOUT_FILENO, FIONREAD, &unread) != 0 || unread <= 0) return;
         pollfd watched{STDOUT_FILENO, POLLOUT, 0};
-        const bool reader_gone = poll(&watched, 1, 0) > 0 && (watched.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+        const bool reader_gone =
+            poll_descriptors(&watched, 1, 0) > 0 && (watched.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
         if (reader_gone || milliseconds_now() >= end_ms) return;
-        poll(nullptr, 0, 1);
+        poll_descriptors(nullptr, 0, 1);
     }
 }

@@ -806,4 +806,90 @@ TEST_P(UnderAShell, StoppedSentToTheBackgroundAndBroughtBack) {
 
 INSTANTIATE_TEST_SUITE_P(JobControl, UnderAShell, ::testing::ValuesIn(shell_jobs()), job_name);
 
+// A job that no shell can bring to the foreground any more: its process
+// group is orphaned, as when it was started in the background by a subshell
+// that has ended, or when the rest of its job has ended and the shell has
+// taken the terminal back. The terminal then fails its reads, and lets no
+// stop signal stop it, whatever it was started with. The run ends as it
+// does for an answer that cannot be read, at a question and at a pause;
+// the subshell around the program tells how it ended.
+enum class Place { question, pause };
+
+struct OrphanedRun {
+    Place place;
+    StartUp start_up;
+};
+
+void PrintTo(const OrphanedRun& run, std::ostream* out) {
+    *out << (run.place == Place::question ? "at a question, " : "at a pause, ") << run.start_up.how;
+}
+
+std::string orphaned_run_name(const ::testing::TestParamInfo<OrphanedRun>& info) {
+    std::string name = info.param.place == Place::question ? "question_" : "pause_";
+    name += info.param.start_up.how;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+std::vector<OrphanedRun> orphaned_runs() {
+    std::vector<OrphanedRun> runs;
+    for (Place place : {Place::question, Place::pause})
+        for (const StartUp& start_up : start_ups) runs.push_back({place, start_up});
+    return runs;
+}
+
+class OrphanedJob : public ::testing::TestWithParam<OrphanedRun> {};
+
+TEST_P(OrphanedJob, EndsAsWithoutAReadableAnswer) {
+    const OrphanedRun& orphaned = GetParam();
+    TerminalRun run;
+    if (!start_shell_at_terminal(run, "bash", {"START_WITH_SIGNALS=" START_WITH_SIGNALS}))
+        GTEST_SKIP() << "bash is not installed, or no pseudo-terminal can be opened here";
+    ASSERT_TRUE(wait_for_text(run, shell_prompt)) << "screen:\n" << run.screen;
+    const std::string program = orphaned.start_up.options.empty()
+                                    ? "\"$TALLIMARK\""
+                                    : "\"$START_WITH_SIGNALS\" " + orphaned.start_up.options + " \"$TALLIMARK\"";
+    const std::string run_telling_its_end = "(" + program + "; echo \"ended:$?\") </dev/tty";
+    std::string expected;
+    std::size_t from = run.screen.size();
+    if (orphaned.place == Place::question) {
+        // A subshell starts the program in the background and ends at once;
+        // the program starts after it, its group already orphaned, and
+        // cannot read its first answer.
+        type_keys(run, "( (sleep .5; " + run_telling_its_end + ") & )\r");
+        expected = "JAMB SCORE: \r\nNo readable answer. The program ends here.\r\n";
+    } else {
+        // The program answers in the foreground, in a job whose other
+        // process is killed while the program waits at the first pause; the
+        // shell takes the terminal back and hands it to a job that does not
+        // read it. The key typed then ends the first pause, whose read had
+        // begun in the foreground; the second pause begins orphaned.
+        type_keys(run, "sh -c '" + run_telling_its_end + " & exec sleep 60'; sleep 60\r");
+        ASSERT_TRUE(wait_for_text(run, "JAMB SCORE: ", from)) << "screen:\n" << run.screen;
+        pid_t rest_of_job = -1;
+        ASSERT_TRUE(becomes_true([&] { return (rest_of_job = foreground_job(run)) != run.pid; }));
+        type_keys(run, "240 S A1 B2 B3 C4 A1\r");
+        ASSERT_TRUE(wait_for_text(run, "JAMB AVERAGE IS 30\r\n" + pause_text, from)) << "screen:\n" << run.screen;
+        ASSERT_TRUE(stays_waiting(run, quiet));
+        kill(rest_of_job, SIGKILL);
+        ASSERT_TRUE(becomes_true([&] {
+            const pid_t foreground = foreground_job(run);
+            return foreground != rest_of_job && foreground != run.pid && foreground > 0;
+        })) << "the shell started no other job; screen:\n" << run.screen;
+        from = run.screen.size();
+        type_keys(run, "\r");
+        expected = "O' LEVEL AVERAGE IS 16\r\n\r\nNo readable answer. The program ends here.\r\n";
+    }
+    const bool ended = wait_for_text(run, expected, from);
+    EXPECT_TRUE(ended) << "screen:\n" << run.screen;
+    if (ended) {
+        EXPECT_TRUE(wait_for_text(run, "ended:1\r\n", from)) << "screen:\n" << run.screen;
+    }
+    close(run.master);
+    wait_for_end(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(JobControl, OrphanedJob, ::testing::ValuesIn(orphaned_runs()), orphaned_run_name);
+
 }  // namespace
