@@ -15,7 +15,7 @@ const keptTextMost = 16384;
 function rehearse(bytes, quiet, from) {
   let given = 0;
   let text = null;
-  const decoder = new TextDecoder();
+  const decoder = newDecoder();
   let program = null;
   const noted = () => {
     const count = program._kept_reads();
@@ -96,7 +96,7 @@ async function check(state, line) {
     const named = questionOfRead(index).name;
     return named[0].toUpperCase() + named.slice(1);
   };
-  const shown = (start, end) => new TextDecoder().decode(bytes.subarray(start, end));
+  const shown = (start, end) => newDecoder().decode(bytes.subarray(start, end));
   const taken = (read) => shown(read.start, read.end);
   // What the program writes after a read, up to the next question's prompt.
   const after = (index) => text.slice(index === 0 ? 0 : asked[index - 1].at, index < asked.length ? asked[index].at : undefined);

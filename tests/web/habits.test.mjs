@@ -354,7 +354,7 @@ const habits = [
     steps: ["paste 240", "answer", "compose Science", "soft Enter"],
     follows: "the first Enter warns and hands nothing over, as the Enter key does; the second hands Science over",
     check: async (page) => {
-      assert.match(await alert(page), /only one letter is read here: S chooses Science/i);
+      assert.match(await alert(page), /only S would be read from “Science”, and “cience” would answer the next question, MATHEMATICS/);
       assert.deepEqual(await echoes(page), ["240\n"]);
       assert.equal(await field(page), "Science");
       await act(page, "soft Enter");
@@ -448,8 +448,11 @@ const habits = [
       assert.ok(ok.width >= 48 && ok.height >= 48 && ok.left >= answer.right && ok.right <= width && pageWidth <= width &&
         ok.top < answer.bottom && ok.bottom > answer.top && answer.width >= 160, JSON.stringify({ ok, answer, pageWidth }));
       assert.equal(focus, "answer");
-      assert.match(await alert(page), /only one letter is read here: S chooses Science/i);
+      assert.match(await alert(page), /only S would be read from “Science”, and “cience” would answer the next question, MATHEMATICS/);
       assert.deepEqual(await echoes(page), ["240\n"]);
+      // Tapped again once the warning is read, not as the second tap of a
+      // double tap, which answers nothing.
+      await act(page, "wait 450");
       await act(page, "tap #ok");
       await act(page, "answer");
       assert.deepEqual(await echoes(page), ["240\n", "Science\n"]);
@@ -458,6 +461,16 @@ const habits = [
       await act(page, "pause 1");
       const buttons = await page.evaluate(() => ["#ok", "#continue"].map((shown) => document.querySelector(shown).checkVisibility()));
       assert.deepEqual(buttons, [false, true]);
+    },
+  },
+  {
+    habit: "Science typed at the stream question, then a double tap on OK",
+    steps: ["paste 240", "answer", "type Science", "doubletap #ok", "wait 450"],
+    follows: "the first tap holds the line with its warning; the second tap of the double tap hands nothing over",
+    check: async (page) => {
+      assert.match(await alert(page), /only S would be read from “Science”/);
+      assert.deepEqual(await echoes(page), ["240\n"]);
+      assert.equal(await field(page), "Science");
     },
   },
   {

@@ -113,6 +113,10 @@ test("without what browsers added since the oldest that run the page, the worked
   assert.equal(await waitForProgram(page), "answer");
   await page.keyboard.type("1");
   assert.equal(await page.$eval("#answer", (answer) => answer.value), "61");
+  // The odd 61 is held at the first Enter, with a warning; the second hands
+  // it over as typed.
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.querySelector('[role="alert"]').textContent !== "");
   await page.keyboard.press("Enter");
   assert.equal(await waitForProgram(page), "answer");
   await page.keyboard.type("60");
