@@ -1,7 +1,6 @@
 // Works out an applicant's admission composite score from the JAMB score,
 // the O'level grades and the post-UTME score, at the console.
 #include <cstdint>
-#include <string_view>
 
 #include "answers.hpp"
 #include "grades.hpp"
