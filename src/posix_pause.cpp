@@ -151,6 +151,18 @@ void show_prompt(int terminal, std::string_view text) {
     }
 }
 
+// The prompt, shown only while the program is in the foreground, looked at
+// with the pause signals blocked: a Ctrl-Z and `bg` may have come since the
+// terminal was taken over, and in the background the screen is the
+// shell's. Not shown there, it is shown once the program is back, by
+// take_up_pause_again or by the wait for the key.
+void show_prompt_in_foreground(int terminal, std::string_view text) {
+    const sigset_t mask = block_pause_signals();
+    if (in_foreground()) show_prompt(terminal, text);
+    else stopped_during_pause = 1;
+    restore_signal_mask(mask);
+}
+
 // One key press arrives as a burst of bytes: a key, an escape sequence, a
 // character of several bytes, a paste. The whole burst ends the pause and
 // is discarded, so that no part of it is taken for an answer. False when
@@ -176,7 +188,7 @@ bool wait_for_key(int terminal) {
         give_back_terminal();
         if (!take_over_terminal()) return false;
         waiting_for_key = 1;
-        show_prompt(terminal, terminal >= 0 ? prompt_again : prompt);
+        show_prompt_in_foreground(terminal, terminal >= 0 ? prompt_again : prompt);
     }
     return true;
 }
@@ -197,7 +209,7 @@ TypedAhead pause_for_key_press(char* typed_ahead, std::size_t room) {
         prompt_descriptor = terminal >= 0 ? terminal : STDOUT_FILENO;
         prompt_at_terminal = terminal >= 0 ? 1 : 0;
         waiting_for_key = 1;
-        show_prompt(terminal, prompt);
+        show_prompt_in_foreground(terminal, prompt);
         if (wait_for_key(terminal)) {
             waiting_for_key = 0;
             show_prompt(terminal, "\n");
