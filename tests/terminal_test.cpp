@@ -763,16 +763,23 @@ TEST_P(UnderAShell, StoppedSentToTheBackgroundAndBroughtBack) {
     ASSERT_TRUE(wait_for_text(run, "JAMB AVERAGE IS 30\r\n" + pause_text)) << "screen:\n" << run.screen;
     ASSERT_TRUE(stays_waiting(run, quiet));
 
-    // Stopped just after the key that ends a pause, as the next pause
-    // begins: once the program has taken the key, which shows in the text
-    // that follows it. (A Ctrl-Z throws away what the terminal holds unread,
-    // so a stop before the key was taken would lose it, as it would a
-    // user's.)
+    // Stopped just after the key that ends a pause, about as the next pause
+    // begins. A Ctrl-Z throws away what the terminal holds unread, as it
+    // would a user's key, so that stop comes once the program has taken the
+    // key, which shows in the text that follows it; a signal, 10 ms after
+    // the key. (Not SIGSTOP at the moment the pause takes the terminal: no
+    // program can keep the shell's settings from a stop it cannot catch or
+    // block.)
     const std::size_t first_pause_ended = run.screen.size();
     type_keys(run, "\r");
-    ASSERT_TRUE(wait_for_text(run, "O' LEVEL AVERAGE IS 16\r\n", first_pause_ended)) << run.screen;
+    if (*job.stop.key) {
+        ASSERT_TRUE(wait_for_text(run, "O' LEVEL AVERAGE IS 16\r\n", first_pause_ended)) << run.screen;
+    } else {
+        std::this_thread::sleep_for(10ms);
+    }
     std::size_t seen = stop_and_send_to_background(run, job, shell_at_start.settings);
     if (HasFailure()) return;
+    ASSERT_TRUE(wait_for_text(run, "O' LEVEL AVERAGE IS 16\r\n", first_pause_ended)) << run.screen;
     end_pause_with(run, seen, "\r", quiet);
 
     // Stopped at a pause that waits for its key.
