@@ -4,6 +4,9 @@
 // the line, its pauses ending at once and its text kept, not shown; the
 // reads note where each answer began and ended in the stream
 // (src/rehearsal_web.cpp).
+import { newDecoder } from "./older.js";
+import { encoder } from "./elements.js";
+import { commercial, grades, putmeQuestion, questionsAsked } from "./questions.js";
 
 // A dry run over `bytes`, whose input then ends. Its text is kept from the
 // moment it has taken the first `quiet` bytes and asks for more (at most
@@ -12,7 +15,7 @@
 // so far, or was longer), the reads kept (null past the record's room) and
 // the program, to ask it more.
 const keptTextMost = 16384;
-function rehearse(bytes, quiet, from) {
+export function rehearse(bytes, quiet, from) {
   let given = 0;
   let text = null;
   const decoder = newDecoder();
@@ -67,7 +70,7 @@ const blank = (byte) => byte === 32 || (byte >= 9 && byte <= 13);
 // show before the line is handed over, or "" when each piece of it answers
 // the question it lands on as it surely means to (or when the check can
 // say nothing).
-async function check(state, line) {
+export async function check(state, line) {
   const typed = encoder.encode(line + "\n");
   if (!state.history || !state.question || typed.length > checkedLineMost) return "";
   const bytes = new Uint8Array(state.handed + typed.length);

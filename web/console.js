@@ -1,16 +1,32 @@
 // The console: the program's text and the echoed answers, as a terminal shows them.
+import { log } from "./elements.js";
+
 // The console holds the text in blocks of whole lines, so that new text
 // lays out only the last block. It keeps the last of what it showed, as a
 // terminal's scrollback does: past `scrollbackMost` characters the oldest
 // blocks go, down to at least `scrollbackLeast`.
-const scrollbackLeast = 64 * 1024;
+export const scrollbackLeast = 64 * 1024;
 const scrollbackMost = 96 * 1024;
 const blockSize = 2048;
 let shown = 0;
 let block = null;  // the last block, while more may go into it
 let blockShown = 0;
+export let view = null;  // the run's own part of the console
 
-function setBusy(busy) {
+// A new run's part of the console, below the earlier run's, which stays
+// above, as on a terminal; two are kept at most.
+export function newView() {
+  if (view) {
+    view.classList.add("earlier");
+    while (log.children.length > 2) log.firstChild.remove();
+  }
+  view = document.createElement("div");
+  log.append(view);
+  shown = 0;
+  block = null;
+}
+
+export function setBusy(busy) {
   log.setAttribute("aria-busy", busy ? "true" : "false");
 }
 
@@ -107,12 +123,12 @@ function addedToBlock(text) {
 }
 
 // An element (an echo, a pause prompt) on the current line.
-function show(element) {
+export function show(element) {
   lastBlock().append(element);
   addedToBlock(element.textContent);
 }
 
-function showProgramText(text) {
+export function showProgramText(text) {
   for (const piece of text.match(/[^\n]*\n|[^\n]+$/g) || []) {
     const last = lastBlock().lastChild;
     if (last && last.nodeType === Node.TEXT_NODE) last.appendData(piece);
@@ -121,9 +137,16 @@ function showProgramText(text) {
   }
 }
 
-function echo(text) {
+export function echo(text) {
   const answer = document.createElement("span");
   answer.className = "answer";
   answer.textContent = text;
   show(answer);
+}
+
+// The line end after a pause's prompt, once the pause has ended.
+export function endPausePrompt(prompt) {
+  prompt.append("\n");
+  if (block === prompt.parentNode) addedToBlock("\n");
+  else added(1);
 }

@@ -1,3 +1,13 @@
+// The answer field, the buttons, the keys and the pauses: what is typed or
+// tapped, and when it goes to the program.
+import {
+  choices, entry, field, label, pausedLabel, proceed, warning,
+} from "./elements.js";
+import { setBusy } from "./console.js";
+import { commercial, grades, jambQuestion, putmeQuestion, streamQuestion } from "./questions.js";
+import { atPause, endInput, handOver, run } from "./run.js";
+import { check } from "./check.js";
+
 // A tap answers once. The second tap of a double tap (at the same place,
 // less than `doubleTapMilliseconds` after a tap that answered) answers
 // nothing, whatever is under the finger by then: the grades where S and C
@@ -11,7 +21,7 @@ function secondTap(event) {
     Math.abs(event.clientX - answeringTap.x) <= doubleTapReach &&
     Math.abs(event.clientY - answeringTap.y) <= doubleTapReach;
 }
-function tapAnswers(event) {
+export function tapAnswers(event) {
   if (event.detail === 0) return true;  // a click from the keyboard
   if (secondTap(event)) return false;
   answeringTap = { at: event.timeStamp, x: event.clientX, y: event.clientY };
@@ -45,7 +55,7 @@ const commercialButtons = answerButtons([...grades, "0"]);
 let choicesShown = null;
 
 let answerLabel = "Your answer";
-function ask(question) {
+export function ask(question) {
   warn("");
   if (question && entered.length > 0) Promise.resolve().then(takeEntered);
   answerLabel = question ? `Your answer: ${question === streamQuestion ? "S or C" : question.name}` : "Your answer";
@@ -62,7 +72,7 @@ function ask(question) {
 
 // A pause says so at the field, where the eye is, and offers a large
 // button to go on.
-function showPaused(paused) {
+export function showPaused(paused) {
   if (paused) selectTypedAtPause();
   entry.classList.toggle("paused", paused);
   label.textContent = paused ? pausedLabel : answerLabel;
@@ -120,7 +130,7 @@ function keepTypedAtPause() {
   clearTimeout(typedAtPause.timer);
   typedAtPause.timer = setTimeout(selectTypedAtPause, restMilliseconds);
 }
-function forgetTypedAtPause() {
+export function forgetTypedAtPause() {
   if (typedAtPause !== null) clearTimeout(typedAtPause.timer);
   typedAtPause = null;
 }
@@ -247,7 +257,7 @@ field.addEventListener("beforeinput", (event) => {
 // new question takes the word away, and the next Enter checks again. Pasted
 // lines and Ctrl+D go as they are: they are answers meant as they stand.
 let warned = null;  // the line that the warning is about
-function warn(message, line = null) {
+export function warn(message, line = null) {
   warned = message ? line : null;
   if (warning.textContent !== message) warning.textContent = message;
 }

@@ -2,14 +2,13 @@
 # line "<!-- the style -->", the script SUPPORT (which part of the page to
 # show) in place of its line "<!-- the support check -->", the program's script
 # PROGRAM in place of its line "<!-- the program -->", the page's own
-# scripts SCRIPTS (a list, in order; one function scope holds them all) in
-# place of its line "<!-- the script -->" (SCRIPTS names them separated by
-# commas; their lines of nothing but a comment left out), and its
+# script SCRIPT (its modules bundled into one) in place of its line
+# "<!-- the script -->", and its
 # Content-Security-Policy naming the page's scripts and style by their
 # SHA-256 hashes, in place of "@SCRIPT_HASHES@" and "@STYLE_HASHES@": they
 # run, and nothing else inline.
 #
-#   cmake -D PAGE=... -D STYLE=... -D SUPPORT=... -D SCRIPTS=a.js,b.js -D PROGRAM=... -D OUTPUT=... -P inline.cmake
+#   cmake -D PAGE=... -D STYLE=... -D SUPPORT=... -D SCRIPT=... -D PROGRAM=... -D OUTPUT=... -P inline.cmake
 file(READ ${PAGE} page)
 
 # Puts TEXT in place of the line "<!-- MARKER -->" of the page.
@@ -26,17 +25,8 @@ file(READ ${STYLE} style)
 put_in_place("the style" "<style>\n${style}</style>\n")
 file(READ ${SUPPORT} support)
 put_in_place("the support check" "<script>\n${support}</script>\n")
-set(script "")
-string(REPLACE "," ";" scripts "${SCRIPTS}")
-foreach(part IN LISTS scripts)
-  file(READ ${part} text)
-  string(APPEND script "${text}")
-endforeach()
-# Lines of nothing but a comment are for whoever reads the sources under
-# web/; the page goes without them, smaller to download.
-string(REGEX REPLACE "\n[ ]*//[^\n]*" "" script "\n${script}")
-string(SUBSTRING "${script}" 1 -1 script)
-put_in_place("the script" "<script>\n\"use strict\";\n(() => {\n${script}})();\n</script>\n")
+file(READ ${SCRIPT} script)
+put_in_place("the script" "<script>\n${script}</script>\n")
 file(READ ${PROGRAM} program)
 string(FIND "${program}" "</script" inside)
 if(NOT inside EQUAL -1)

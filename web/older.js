@@ -91,5 +91,5 @@ function utf8Decoder() {
   return { decode };
 }
 
-const newEncoder = () => (typeof TextEncoder === "function" ? new TextEncoder() : { encode: utf8Bytes });
-const newDecoder = () => (typeof TextDecoder === "function" ? new TextDecoder() : utf8Decoder());
+export const newEncoder = () => (typeof TextEncoder === "function" ? new TextEncoder() : { encode: utf8Bytes });
+export const newDecoder = () => (typeof TextDecoder === "function" ? new TextDecoder() : utf8Decoder());

@@ -4,9 +4,16 @@
 // focus goes to the result, never by itself to Start again, and Start
 // again takes no tap in the moment after the result appears (the second
 // tap of a double tap that ended the last pause).
+import { encoder, again, asking, copy, end, parts, redo, result, share, total } from "./elements.js";
+import { view } from "./console.js";
+import { resultLines } from "./questions.js";
+import { run } from "./run.js";
+import { rehearse } from "./check.js";
+import { tapAnswers } from "./entry.js";
+
 const settleMilliseconds = 800;
 let againFrom = 0;
-function showResult(state, status) {
+export function showResult(state, status) {
   const { jamb, olevel, total: sum } = state.results;
   const whole = status === 0 && sum !== undefined;
   document.getElementById("score").textContent = whole ? sum : "";
@@ -60,13 +67,15 @@ async function copyRun() {
   end.textContent = "The run is copied, as text.";
 }
 
-again.addEventListener("click", (event) => {
-  // A pointer's click (the keyboard's has no detail) too soon after the end.
-  if (event.detail > 0 && performance.now() < againFrom) return;
-  if (!tapAnswers(event)) return;
-  start();
-  field.focus();
-});
+// Start again calls `startAgain`, given by web/start.js.
+export function onStartAgain(startAgain) {
+  again.addEventListener("click", (event) => {
+    // A pointer's click (the keyboard's has no detail) too soon after the end.
+    if (event.detail > 0 && performance.now() < againFrom) return;
+    if (!tapAnswers(event)) return;
+    startAgain();
+  });
+}
 // Nor does it take the focus from such a tap.
 again.addEventListener("mousedown", (event) => {
   if (performance.now() < againFrom) event.preventDefault();

@@ -1,12 +1,24 @@
 // A run of the program: its answers, its text, its pauses and its end, one
-// instance of the program for each run.
+// instance of the program for each run. What the page around it does at a
+// question, a pause and the end is the page's (`page`, filled in by
+// web/start.js): this module knows nothing of the field or the result.
+import { newDecoder } from "./older.js";
+import { encoder, end, log } from "./elements.js";
+import { echo, endPausePrompt, newView, scrollbackLeast, setBusy, show, showProgramText } from "./console.js";
+import { questionOf, resultLines } from "./questions.js";
+
+// The page's part: ask(question) at a question (null: none), paused(true or
+// false) as a pause begins and ends, finished(state, status) at the end,
+// cannotRun() where the program cannot start, handedOver() when answers go.
+export const page = {};
+
 const endings = {
   0: "The run is complete.",
   1: "No readable answer: the run has ended.",
   2: "The program's text could not be shown: the run has ended.",
 };
 
-let run = null;  // the run going on: its answers, its pause
+export let run = null;  // the run going on: its answers, its pause
 
 // A flood of answers runs in slices of about `sliceMilliseconds`: between
 // two, the browser has a task of its own, to draw and to take keys. A read
@@ -14,7 +26,7 @@ let run = null;  // the run going on: its answers, its pause
 const handOverMost = 16384;
 // The answers of a run are kept up to this many bytes for the check of a
 // typed line (web/check.js); past it, typed lines go unchecked.
-const historyMost = 256 * 1024;
+export const historyMost = 256 * 1024;
 const sliceMilliseconds = 15;
 let sliceStart = 0;
 function nextTask() {
@@ -53,7 +65,7 @@ function newRun() {
   state.takeAnswers = async (room) => {
     if (state.chunks.length === 0 && !state.ended) {
       state.question = questionOf(state.shownText);
-      ask(state.question);
+      page.ask(state.question);
       setBusy(false);
       await new Promise((resolve) => { state.wake = resolve; });
       state.wake = null;
@@ -91,16 +103,14 @@ function newRun() {
     prompt.className = "pause";
     prompt.textContent = "Press any key to continue . . . ";
     show(prompt);
-    ask(null);
-    showPaused(true);
+    page.ask(null);
+    page.paused(true);
     setBusy(false);
     return new Promise((resolve) => {
       state.endPause = () => {
         state.endPause = null;
-        showPaused(false);
-        prompt.append("\n");
-        if (block === prompt.parentNode) addedToBlock("\n");
-        else added(1);
+        page.paused(false);
+        endPausePrompt(prompt);
         setBusy(true);
         resolve();
       };
@@ -114,52 +124,25 @@ function newRun() {
     removeEventListener("beforeunload", askBeforeLeaving);
     if (status in endings) log.setAttribute("data-exit-status", String(status));
     setBusy(false);
-    ask(null);
+    page.ask(null);
     end.textContent = endings[status] || "The program stopped: " + status;
-    showResult(state, status);
+    page.finished(state, status);
   };
   return state;
 }
 
 // Leaving the page (reload, Back, closing it) while a run is under way,
 // once an answer is given, asks first: nothing of it is stored.
-function askBeforeLeaving(event) {
+export function askBeforeLeaving(event) {
   event.preventDefault();
   event.returnValue = "";
 }
 
-function start() {
-  const before = run;
-  if (view) {
-    // The earlier run stays above, as on a terminal; two are kept at most.
-    view.classList.add("earlier");
-    while (log.children.length > 2) log.firstChild.remove();
-  }
-  view = document.createElement("div");
-  log.append(view);
+// Starts a new run below the last one, in a new instance of the program.
+export function startRun() {
+  newView();
   log.removeAttribute("data-exit-status");
-  result.hidden = true;
-  asking.hidden = false;
-  const offer = before && before.offer;
-  redo.hidden = !(offer && offer.length > 0);
-  if (!redo.hidden) {
-    redo.textContent = "Answer again as before: " + offer.join(" · ");
-    redo.onclick = (event) => {
-      if (!tapAnswers(event)) return;
-      redo.hidden = true;
-      handOver(offer.map((line) => line + "\n").join(""));
-      field.focus();
-    };
-  }
-  shown = 0;
-  block = null;
   end.textContent = "";
-  // A new run starts with an empty field: nothing typed at the last one's
-  // pauses or after its end answers it.
-  field.value = "";
-  forgetTypedAtPause();
-  warn("");
-  showPaused(false);
   setBusy(true);
   const state = newRun();
   run = state;
@@ -170,7 +153,7 @@ function start() {
     onExit: state.finish,
     print: () => {},
     printErr: () => {},
-  }).catch(cannotRun)
+  }).catch(page.cannotRun)
     .then((program) => {
       // The reads are noted, so that the run's last one, the post-UTME score,
       // can be asked for at its end (web/result.js).
@@ -181,15 +164,15 @@ function start() {
     .then(state.finish, (error) => {
       state.finish(error && error.name === "ExitStatus" ? error.status : String(error));
     });
+  return state;
 }
 
 // Hands text from the field to the answer stream and echoes it. A block
 // larger than the scrollback shows only its end, as it would scroll by.
-function handOver(text) {
+export function handOver(text) {
   if (!run || run.finished || run.ended || text === "") return;
-  warn("");
+  page.handedOver();
   run.give(encoder.encode(text));
-  redo.hidden = true;
   addEventListener("beforeunload", askBeforeLeaving);
   // A flood of answers is not kept to be handed over again.
   if (run.lines && text.length > 4096) run.lines = null;
@@ -208,12 +191,12 @@ function handOver(text) {
   for (const line of tail.match(/[^\n]*\n|[^\n]+$/g) || []) echo(line);
 }
 
-function endInput() {
+export function endInput() {
   if (!run || run.finished || run.ended) return;
   run.ended = true;
   if (run.wake) run.wake();
 }
 
-function atPause() {
+export function atPause() {
   return run !== null && run.endPause !== null;
 }

@@ -1,3 +1,15 @@
+// The page around the program: the console shows what the program writes
+// and echoes each answer after its prompt, as a terminal does; the answer
+// field feeds one stream of bytes that the program reads from; a pause
+// waits for a key or a tap. Nothing is stored and nothing is fetched.
+// This module puts the page's parts together and starts the first run.
+import "./older.js";
+import { asking, field, redo, result } from "./elements.js";
+import { setBusy } from "./console.js";
+import { handOver, page, run, startRun } from "./run.js";
+import { ask, forgetTypedAtPause, showPaused, tapAnswers, warn } from "./entry.js";
+import { onStartAgain, showResult } from "./result.js";
+
 // Where the program cannot start (its WebAssembly refused by the browser's
 // settings or a policy, or short of memory), the page says so, as where
 // there is no WebAssembly (support.js), with the composite worked out by
@@ -11,6 +23,44 @@ function cannotRun() {
   document.getElementById("unable").focus();
   return new Promise(() => {});
 }
+
+page.ask = ask;
+page.paused = showPaused;
+page.finished = showResult;
+page.cannotRun = cannotRun;
+page.handedOver = () => {
+  warn("");
+  redo.hidden = true;
+};
+
+// A new run, below the last one, with an empty field: nothing typed at the
+// last one's pauses or after its end answers it.
+function start() {
+  const before = run;
+  result.hidden = true;
+  asking.hidden = false;
+  const offer = before && before.offer;
+  redo.hidden = !(offer && offer.length > 0);
+  if (!redo.hidden) {
+    redo.textContent = "Answer again as before: " + offer.join(" · ");
+    redo.onclick = (event) => {
+      if (!tapAnswers(event)) return;
+      redo.hidden = true;
+      handOver(offer.map((line) => line + "\n").join(""));
+      field.focus();
+    };
+  }
+  field.value = "";
+  forgetTypedAtPause();
+  warn("");
+  showPaused(false);
+  startRun();
+}
+
+onStartAgain(() => {
+  start();
+  field.focus();
+});
 
 // The first run starts as soon as the page is read.
 if (typeof WebAssembly === "object") {
