@@ -123,6 +123,8 @@ export async function check(state, line) {
     return rest === "." || rest === "," ? "" : rest;
   };
   const left = (rest) => ` and “${rest}” would be left over after the last question.`;
+  // What the question on screen would take, said first.
+  const first = `${name(0)} would be ${taken(reads[0])}`;
 
   for (const [number, piece] of pieces.entries()) {
     const index = reads.findIndex((read) => !waiting(read) &&
@@ -131,12 +133,13 @@ export async function check(state, line) {
       const rest = leftOver(piece.start);
       const last = reads[reads.length - 1];
       if (status !== 0 || rest === "") continue;
-      return `${name(reads.length - 1)}: the program would read ${taken(last)},${left(rest)}`;
+      const lastTaken = reads.length > 1 ? `, ${questionOfRead(reads.length - 1).name} would be ${taken(last)}` : "";
+      return `${first}${lastTaken},${left(rest)}`;
     }
     const read = reads[index];
     const question = questionOfRead(index);
     const whole = shown(piece.start, piece.end);
-    const lead = index === 0 ? `${name(index)}: ` : `“${whole}” would answer ${index === 1 ? "the next question, " : ""}${question.name}: `;
+    const lead = index === 0 ? `${name(index)}: ` : `${first}, and “${whole}” would then answer ${question.name}: `;
     if (read.start < piece.start) {
       return `${name(index)}: “${whole}” would join what was handed over before it, and the program would read ${taken(read)}.`;
     }
@@ -155,14 +158,14 @@ export async function check(state, line) {
       return `“${taken(read)}” is not a grade code (${grades.join(", ")}): ${question.name} would count 0.` +
         (nextIndex > index ? ` A blank ends an answer: “${shown(next.start, next.end)}” would answer ${questionOfRead(nextIndex).name}.` : "");
     }
-    if (question === putmeQuestion && read.number > 100) {
-      return `${lead}post-UTME scores are out of 100, and the program would take ${index === 0 ? taken(read) : "it"} as it is.`;
+    if (question === putmeQuestion && (read.number > 100 || read.number < 0)) {
+      return `${lead}post-UTME scores are from 0 to 100, and the program would take ${index === 0 ? taken(read) : "it"} as it is.`;
     }
     if (read.end < piece.end) {
-      const only = `${name(index)}: only ${taken(read)} would be read from “${whole}”,`;
+      const only = `${name(index)} would be ${taken(read)}, read from “${whole}”,`;
       const following = reads[index + 1];
       if (following && !waiting(following)) {
-        return `${only} and “${shown(read.end, piece.end)}” would answer the next question, ${questionOfRead(index + 1).name}.`;
+        return `${only} and “${shown(read.end, piece.end)}” would then answer the next question, ${questionOfRead(index + 1).name}.`;
       }
       const rest = leftOver(read.end);
       if (rest !== "") return only + left(rest);

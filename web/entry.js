@@ -1,32 +1,12 @@
 // The answer field, the buttons, the keys and the pauses: what is typed or
 // tapped, and when it goes to the program.
 import {
-  choices, entry, field, label, pausedLabel, proceed, warning,
+  choices, entry, field, label, pausedLabel, proceed,
 } from "./elements.js";
-import { setBusy } from "./console.js";
 import { commercial, grades, jambQuestion, putmeQuestion, streamQuestion } from "./questions.js";
-import { atPause, endInput, handOver, run } from "./run.js";
-import { check } from "./check.js";
-
-// A tap answers once. The second tap of a double tap (at the same place,
-// less than `doubleTapMilliseconds` after a tap that answered) answers
-// nothing, whatever is under the finger by then: the grades where S and C
-// were, the same grade for the next subject, the next pause's Continue, a
-// new run's offer. Taps on other places, however quick, each answer.
-const doubleTapMilliseconds = 400;
-const doubleTapReach = 32;  // CSS px; answer buttons' middles are farther apart
-let answeringTap = { at: -Infinity, x: 0, y: 0 };
-function secondTap(event) {
-  return event.timeStamp - answeringTap.at < doubleTapMilliseconds &&
-    Math.abs(event.clientX - answeringTap.x) <= doubleTapReach &&
-    Math.abs(event.clientY - answeringTap.y) <= doubleTapReach;
-}
-export function tapAnswers(event) {
-  if (event.detail === 0) return true;  // a click from the keyboard
-  if (secondTap(event)) return false;
-  answeringTap = { at: event.timeStamp, x: event.clientX, y: event.clientY };
-  return true;
-}
+import { atPause, run } from "./run.js";
+import { noteButtons, secondTap, tapAnswers } from "./taps.js";
+import { endLines, enterLine, fieldChanged, passAsIs, questionAsked, tapAnswer } from "./lines.js";
 
 // The field asks for what the question wants: digits for the scores, a
 // point too for the JAMB score; buttons for the answers of the stream and
@@ -39,7 +19,7 @@ function answerButtons(answers) {
     button.type = "button";
     button.textContent = answer;
     button.addEventListener("click", (event) => {
-      if (run && run.wake && !atPause() && tapAnswers(event)) handOver(answer + "\n");
+      if (run && run.wake && !atPause() && tapAnswers(event)) tapAnswer(answer);
     });
     return button;
   });
@@ -56,13 +36,13 @@ let choicesShown = null;
 
 let answerLabel = "Your answer";
 export function ask(question) {
-  warn("");
-  if (question && entered.length > 0) Promise.resolve().then(takeEntered);
+  noteButtons();
   answerLabel = question ? `Your answer: ${question === streamQuestion ? "S or C" : question.name}` : "Your answer";
   if (!atPause()) label.textContent = answerLabel;
   field.inputMode = question === jambQuestion ? "decimal" : question === putmeQuestion ? "numeric" : "text";
   const shown = !question ? null : question === streamQuestion ? streamButtons : question.read !== "grade" ? null
     : question.subjects === commercial ? commercialButtons : gradeButtons;
+  if (question) questionAsked();
   if (shown === choicesShown) return;
   choicesShown = shown;
   if (choices.contains(document.activeElement)) field.focus();
@@ -73,6 +53,7 @@ export function ask(question) {
 // A pause says so at the field, where the eye is, and offers a large
 // button to go on.
 export function showPaused(paused) {
+  noteButtons();
   if (paused) selectTypedAtPause();
   entry.classList.toggle("paused", paused);
   label.textContent = paused ? pausedLabel : answerLabel;
@@ -101,20 +82,20 @@ document.addEventListener("keydown", (event) => {
   event.stopImmediatePropagation();
   if (event.repeat) return;
   run.endPause();
-  if (character) {
-    keepTypedAtPause();
-    typeIntoField(event.key);
-  }
+  if (character) typeAtPause(event.key);
 }, true);
 
 // A character typed at a pause ends it and stays in the field, where it is
 // seen: it never answers a question unseen. Typed on at once, it begins
 // the answer (6 at the last pause, then 0 at once: 60). But once the hand
-// rests, or when another pause comes, what was typed from the pause on is
+// rests, or when another pause comes, what was typed at the pauses is
 // selected, so that the answer typed next replaces it: a 1 pressed only to
-// go on does not make the 60 typed later into 160, and Enter alone hands
-// over what is shown. Typing that goes on after the pause, or a change to
-// the field, leaves the text as it is.
+// go on does not make the 60 typed later into 160. Keys typed at later
+// pauses are added after it, in order, never in its place (6 at one pause,
+// 0 at the next: 60, not 0), and a line that still holds them is held at
+// Enter with a word that they were typed at pauses. Typing that goes on
+// after the pause, or a change to the field, leaves the text as it is, and
+// makes it the person's own.
 const restMilliseconds = 1000;
 // The field's text around what was typed, the rest's timer, and the
 // browser's own insertion of it under way (a word being composed), which
@@ -127,6 +108,7 @@ function keepTypedAtPause() {
       before: text.slice(0, field.selectionStart), after: text.slice(field.selectionEnd), timer: 0, inserting: false, endedPause: false,
     };
   }
+  typedAtPause.selected = false;
   clearTimeout(typedAtPause.timer);
   typedAtPause.timer = setTimeout(selectTypedAtPause, restMilliseconds);
 }
@@ -134,13 +116,33 @@ export function forgetTypedAtPause() {
   if (typedAtPause !== null) clearTimeout(typedAtPause.timer);
   typedAtPause = null;
 }
-function selectTypedAtPause() {
-  if (typedAtPause === null || typedAtPause.inserting) return;
+// Where what was typed at the pauses is in the field; null once it is gone.
+function typedAtPauseSpan() {
+  if (typedAtPause === null) return null;
   const { before, after } = typedAtPause;
-  forgetTypedAtPause();
   const text = field.value;
   const end = text.length - after.length;
-  if (end > before.length && text.startsWith(before) && text.endsWith(after)) field.setSelectionRange(before.length, end);
+  return end > before.length && text.startsWith(before) && text.endsWith(after) ? { start: before.length, end } : null;
+}
+function selectTypedAtPause() {
+  if (typedAtPause === null || typedAtPause.inserting) return;
+  clearTimeout(typedAtPause.timer);
+  const span = typedAtPauseSpan();
+  if (span === null) {
+    forgetTypedAtPause();
+    return;
+  }
+  field.setSelectionRange(span.start, span.end);
+  typedAtPause.selected = true;
+}
+// A key at a pause goes after what earlier pauses left selected.
+function typeAtPause(text) {
+  const span = typedAtPause !== null && typedAtPause.selected ? typedAtPauseSpan() : null;
+  if (span !== null && field.selectionStart === span.start && field.selectionEnd === span.end) {
+    field.setSelectionRange(span.end, span.end);
+  }
+  keepTypedAtPause();
+  typeIntoField(text);
 }
 // The browser's own insertion of what was typed at a pause (a word that an
 // on-screen keyboard composes goes in over several inputs, up to the end
@@ -219,14 +221,14 @@ field.addEventListener("beforeinput", (event) => {
       return;
     }
     if (typeof inserted !== "string" || !/[\r\n]/.test(inserted)) {
-      keepTypedAtPause();
       if (event.inputType === "insertText" && event.cancelable && typeof inserted === "string") {
         // Put in by the page: the browser may drop its own insertion once
         // the page changes under it (the pause's end).
         event.preventDefault();
         run.endPause();
-        typeIntoField(inserted);
+        typeAtPause(inserted);
       } else {
+        keepTypedAtPause();
         typedAtPause.inserting = true;
         typedAtPause.endedPause = false;
       }
@@ -246,71 +248,19 @@ field.addEventListener("beforeinput", (event) => {
     .replace(/\r\n?/g, "\n");
   const lastLineEnd = text.lastIndexOf("\n");
   field.value = text.slice(lastLineEnd + 1);
-  warn("");
-  handOver(text.slice(0, lastLineEnd + 1));
+  passAsIs(text.slice(0, lastLineEnd + 1));
 });
 
 // A typed line that the program would read otherwise than it looks is held
 // at the first Enter, with a word of what the program would do with it
-// (web/check.js); the next Enter, with the line as it was, hands it over as
-// it is. Editing the line, handing anything over (a button, a paste) or a
-// new question takes the word away, and the next Enter checks again. Pasted
-// lines and Ctrl+D go as they are: they are answers meant as they stand.
-let warned = null;  // the line that the warning is about
-export function warn(message, line = null) {
-  warned = message ? line : null;
-  if (warning.textContent !== message) warning.textContent = message;
-}
-
-// The check runs the program (a dry run), which takes a moment: meanwhile
-// the console is busy, and what is typed goes on into the field, after the
-// line. A further Enter meanwhile enters what was typed after it, as a line
-// of its own, checked when the program next asks a question: the field
-// begins with the lines entered and not yet handed over (a change to them
-// ends their turn).
-let entered = [];
-let checking = false;
+// (web/check.js, through web/lines.js); Enter again, once the word can
+// have been read, hands it over as it is. Pasted lines and Ctrl+D go as
+// they are: they are answers meant as they stand.
 function enter() {
-  if (!field.value.startsWith(entered.join(""))) entered = [];
-  entered.push(field.value.slice(entered.join("").length));
-  takeEntered();
-}
-
-function pass(text) {
-  entered.shift();
-  field.value = field.value.slice(text.length);
-  handOver(text + "\n");
-}
-
-function takeEntered() {
-  const text = entered[0];
-  const state = run;
-  if (text === undefined || checking) return;
-  if (!field.value.startsWith(text)) {
-    entered = [];
-  } else if (text === warned || !state || state.finished) {
-    pass(text);
-  } else if (state.wake) {
-    checking = true;
-    setBusy(true);
-    const handed = state.handed;
-    check(state, text).catch(() => "").then((told) => {
-      checking = false;
-      // Anything handed over meanwhile, or a new run, makes the check void.
-      const waiting = run === state && state.handed === handed && state.wake !== null;
-      if (waiting) setBusy(false);
-      if (waiting && told === "") {
-        pass(text);
-        return;
-      }
-      // An Enter pressed again meanwhile, with nothing typed after the
-      // line, is Enter again: the line goes over as it is.
-      const again = waiting && field.value === text && entered.length > 1;
-      if (waiting && field.value === text) warn(`${told} Enter again hands it over as it is.`, text);
-      entered = again ? [text] : [];
-      takeEntered();
-    });
-  }
+  const span = typedAtPauseSpan();
+  const marked = span === null ? "" : field.value.slice(span.start, span.end);
+  forgetTypedAtPause();
+  enterLine(field.value, marked && `“${marked}” was typed at ${[...marked].length > 1 ? "the pauses, each key ending one" : "a pause, to end it"}.`);
 }
 
 field.addEventListener("keydown", (event) => {
@@ -322,21 +272,21 @@ field.addEventListener("keydown", (event) => {
     event.preventDefault();
     const text = field.value;
     field.value = "";
-    warn("");
-    if (text === "") endInput();
-    else handOver(text);
+    forgetTypedAtPause();
+    if (text === "") endLines();
+    else passAsIs(text);
   }
 });
 
 // A line end that reached the field all the same (an on-screen keyboard's
 // Enter may insert one) ends a line.
 field.addEventListener("input", () => {
-  if (field.value !== warned) warn("");
+  fieldChanged();
   const text = field.value;
   const lastLineEnd = text.lastIndexOf("\n");
   if (lastLineEnd < 0) return;
   field.value = text.slice(lastLineEnd + 1);
-  handOver(text.slice(0, lastLineEnd + 1));
+  passAsIs(text.slice(0, lastLineEnd + 1));
 });
 
 // OK hands the field over as Enter does: an iPhone's number pads have no

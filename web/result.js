@@ -9,7 +9,7 @@ import { view } from "./console.js";
 import { resultLines } from "./questions.js";
 import { run } from "./run.js";
 import { rehearse } from "./check.js";
-import { tapAnswers } from "./entry.js";
+import { tapAnswers } from "./taps.js";
 
 const settleMilliseconds = 800;
 let againFrom = 0;

@@ -59,7 +59,11 @@ function newRun() {
     state.handed += bytes.length;
     if (state.history && state.handed <= historyMost) state.history.push(bytes);
     else state.history = null;
-    if (state.wake) state.wake();
+    // The program no longer waits from this moment: nothing else is to be
+    // handed over as the answer to the question it waited at.
+    const wake = state.wake;
+    state.wake = null;
+    if (wake) wake();
   };
 
   state.takeAnswers = async (room) => {

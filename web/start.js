@@ -6,8 +6,10 @@
 import "./older.js";
 import { asking, field, redo, result } from "./elements.js";
 import { setBusy } from "./console.js";
-import { handOver, page, run, startRun } from "./run.js";
-import { ask, forgetTypedAtPause, showPaused, tapAnswers, warn } from "./entry.js";
+import { page, run, startRun } from "./run.js";
+import { tapAnswers } from "./taps.js";
+import { forgetLines, passAsIs } from "./lines.js";
+import { ask, forgetTypedAtPause, showPaused } from "./entry.js";
 import { onStartAgain, showResult } from "./result.js";
 
 // Where the program cannot start (its WebAssembly refused by the browser's
@@ -29,7 +31,6 @@ page.paused = showPaused;
 page.finished = showResult;
 page.cannotRun = cannotRun;
 page.handedOver = () => {
-  warn("");
   redo.hidden = true;
 };
 
@@ -46,13 +47,13 @@ function start() {
     redo.onclick = (event) => {
       if (!tapAnswers(event)) return;
       redo.hidden = true;
-      handOver(offer.map((line) => line + "\n").join(""));
+      passAsIs(offer.map((line) => line + "\n").join(""));
       field.focus();
     };
   }
   field.value = "";
   forgetTypedAtPause();
-  warn("");
+  forgetLines();
   showPaused(false);
   startRun();
 }

@@ -171,6 +171,15 @@ export async function finishRun(page, endPause = () => page.keyboard.press("Spac
 // them (the program would read them otherwise than they look, or reject
 // them), and go over at a second Enter; with `held` given, every other
 // line must go over at once.
+// How long a warning is in sight before Enter again can hand its line
+// over (a second), and how long a button is in sight at its place before a
+// tap on it counts, with a margin each.
+export const readingMilliseconds = 1100;
+export const settledMilliseconds = 1000;
+export function wait(milliseconds) {
+  return new Promise((resolve) => setTimeout(resolve, milliseconds));
+}
+
 export async function typeAnswers(page, lines, endPause = () => page.keyboard.press("Space"), held = null) {
   for (const line of lines) {
     let state;
@@ -186,6 +195,7 @@ export async function typeAnswers(page, lines, endPause = () => page.keyboard.pr
       continue;
     }
     if (!warning.includes(line)) throw new Error(`${JSON.stringify(line)} was not held: ${JSON.stringify(warning)}`);
+    await wait(readingMilliseconds);
     await page.keyboard.press("Enter");
   }
 }

@@ -9,7 +9,8 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import {
-  buildDir, exitStatus, launchBrowser, phonePage, programText, startServer, waitForProgram,
+  buildDir, exitStatus, launchBrowser, phonePage, programText, readingMilliseconds, settledMilliseconds, startServer, wait,
+  waitForProgram,
 } from "./browser.mjs";
 
 let browser;
@@ -110,6 +111,11 @@ async function tap(page, where) {
   } else {
     [x, y] = where;
   }
+  page.lastTap = [x, y];
+  page.lastTapped = await page.evaluate((left, top) => {
+    const there = document.elementFromPoint(left, top);
+    return there ? there.textContent : "";
+  }, x, y);
   if (page.touch) await page.touchscreen.tap(x, y);
   else await page.mouse.click(x, y);
 }
@@ -139,7 +145,31 @@ async function tap(page, where) {
 //   pause N        waits for the program's Nth pause
 //   answer         waits for the program to wait for an answer
 //   ended          waits for the run to end
+//   retap          a tap or a click where the last was, as soon as another
+//                  button has come there (a finger's second tap, on what
+//                  has just appeared under it)
+//   slowcheck MS   from now on each start of the program (a run, or the
+//                  dry run that checks a typed line) takes MS ms longer:
+//                  what is typed meanwhile races the check, every time
+//   busy           the console is busy (a check runs)
+//   quick STEP     STEP at once (below, the steps that follow a warning or
+//                  tap a button first give the eye its moment)
+// A person reads a warning before pressing Enter or OK again, and looks at
+// a button before tapping it: those steps wait as long as the page asks,
+// unless they are quick.
 async function act(page, step) {
+  const [word, ...rest] = step.split(" ");
+  const argument = rest.join(" ");
+  if (word === "quick") return actAtOnce(page, argument);
+  if (["key Enter", "soft Enter", "tap #ok", "doubletap #ok"].includes(step) && await alert(page) !== "") {
+    await wait(readingMilliseconds);
+  } else if (["tap", "choose", "doubletap"].includes(word) && !/^\d/.test(argument)) {
+    await wait(settledMilliseconds);
+  }
+  return actAtOnce(page, step);
+}
+
+async function actAtOnce(page, step) {
   const [word, ...rest] = step.split(" ");
   const argument = rest.join(" ");
   switch (word) {
@@ -194,6 +224,24 @@ async function act(page, step) {
       return tap(page, [box.x + box.width / 2, box.y + box.height / 2]);
     }
     case "tapat": return tap(page, rest.map(Number));
+    case "retap": {
+      const [x, y] = page.lastTap;
+      const first = page.lastTapped;
+      await page.waitForFunction((left, top, was) => {
+        const there = document.elementFromPoint(left, top);
+        return there.closest("button") && there.textContent !== was;
+      }, { timeout: 10000 }, x, y, first);
+      return tap(page, [x, y]);
+    }
+    case "slowcheck":
+      return page.evaluate((milliseconds) => {
+        const start = window.createTallimark;
+        window.createTallimark = (options) => start(options).then((program) =>
+          new Promise((resolve) => setTimeout(() => resolve(program), milliseconds)));
+      }, Number(argument));
+    case "busy":
+      assert.equal(await page.$eval('[role="log"]', (log) => log.getAttribute("aria-busy")), "true", "the check runs");
+      return;
     case "doubletap": {
       const [x, y] = rest.length === 2 ? rest.map(Number) : await page.evaluate((where) => {
         const shown = /^[A-Z]\w?$/.test(where)
@@ -354,7 +402,7 @@ const habits = [
     steps: ["paste 240", "answer", "compose Science", "soft Enter"],
     follows: "the first Enter warns and hands nothing over, as the Enter key does; the second hands Science over",
     check: async (page) => {
-      assert.match(await alert(page), /only S would be read from “Science”, and “cience” would answer the next question, MATHEMATICS/);
+      assert.match(await alert(page), /would be S, read from “Science”, and “cience” would then answer the next question, MATHEMATICS/);
       assert.deepEqual(await echoes(page), ["240\n"]);
       assert.equal(await field(page), "Science");
       await act(page, "soft Enter");
@@ -420,7 +468,7 @@ const habits = [
     steps: ["paste 240", "answer", "type Science", "key Enter"],
     follows: "the alert tells that only S is read and cience answers MATHEMATICS; the second Enter hands it over",
     check: async (page) => {
-      assert.match(await alert(page), /^The stream question: only S would be read from “Science”, and “cience” would answer the next question, MATHEMATICS\./);
+      assert.match(await alert(page), /^The stream question would be S, read from “Science”, and “cience” would then answer the next question, MATHEMATICS\./);
       assert.deepEqual(await echoes(page), ["240\n"]);
       assert.equal(await field(page), "Science");
       await act(page, "key Enter");
@@ -448,7 +496,7 @@ const habits = [
       assert.ok(ok.width >= 48 && ok.height >= 48 && ok.left >= answer.right && ok.right <= width && pageWidth <= width &&
         ok.top < answer.bottom && ok.bottom > answer.top && answer.width >= 160, JSON.stringify({ ok, answer, pageWidth }));
       assert.equal(focus, "answer");
-      assert.match(await alert(page), /only S would be read from “Science”, and “cience” would answer the next question, MATHEMATICS/);
+      assert.match(await alert(page), /would be S, read from “Science”, and “cience” would then answer the next question, MATHEMATICS/);
       assert.deepEqual(await echoes(page), ["240\n"]);
       // Tapped again once the warning is read, not as the second tap of a
       // double tap, which answers nothing.
@@ -468,7 +516,7 @@ const habits = [
     steps: ["paste 240", "answer", "type Science", "doubletap #ok", "wait 450"],
     follows: "the first tap holds the line with its warning; the second tap of the double tap hands nothing over",
     check: async (page) => {
-      assert.match(await alert(page), /only S would be read from “Science”/);
+      assert.match(await alert(page), /would be S, read from “Science”/);
       assert.deepEqual(await echoes(page), ["240\n"]);
       assert.equal(await field(page), "Science");
     },
@@ -480,7 +528,10 @@ const habits = [
     check: async (page) => {
       assert.match(await alert(page), /“A” is not a grade code .*MATHEMATICS would count 0.*“1” would answer ENGLISH LANGUAGE/);
       assert.deepEqual(await echoes(page), ["240 S\n"]);
+      // The held line is selected, so that typing replaces it; End places
+      // the caret to edit it instead.
       await page.focus("#answer");
+      await page.keyboard.press("End");
       await page.keyboard.press("ArrowLeft");
       await page.keyboard.press("Backspace");
       assert.equal(await field(page), "A1");
@@ -493,22 +544,24 @@ const habits = [
   // Held at the first Enter, with what the program would do; where a row
   // says, the second Enter hands the line over and the program does it.
   ...[
-    ["2,40", "answer", /JAMB SCORE: only 2 would be read from “2,40”, and “,40” would answer the next question/],
+    ["2,40", "answer", /JAMB SCORE would be 2, read from “2,40”, and “,40” would then answer the next question/],
     ["sixty", "answer", /JAMB SCORE: “sixty” is not a number the program can read, and the run would end/],
     ["A+", "paste 240 S", /“A\+” is not a grade code/],
     ["AI", "paste 240 S A1", /“AI” is not a grade code .*ENGLISH LANGUAGE would count 0/],
-    ["60%", "paste 240 S A1 B2 B3 C4 A1", /POST UTME SCORE: only 60 would be read from “60%”, and “%” would be left over after the last question\./],
+    ["60%", "paste 240 S A1 B2 B3 C4 A1", /POST UTME SCORE would be 60, read from “60%”, and “%” would be left over after the last question\./],
     ["sixty", "paste 240 S A1 B2 B3 C4 A1", /POST UTME SCORE: “sixty” is not a number/],
-    ["6 0", "paste 240 S A1 B2 B3 C4 A1", /^POST UTME SCORE: the program would read 6, and “0” would be left over after the last question\./,
+    ["6 0", "paste 240 S A1 B2 B3 C4 A1", /^POST UTME SCORE would be 6, and “0” would be left over after the last question\./,
       /\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 47\.8\n\n$/],
-    ["24 0", "answer", /^“0” would answer the next question, the stream question: the program would say “Invalid input\. Try Again!” and ask again\./,
+    ["24 0", "answer", /^JAMB SCORE would be 24, and “0” would then answer the stream question: the program would say “Invalid input\. Try Again!” and ask again\./,
       /\nJAMB SCORE: \n\nO' LEVEL: \nEnter S for Science, C for Commercial: \nInvalid input\. Try Again!\n\n\nO' LEVEL: \nEnter S for Science, C for Commercial: $/],
     ["2147483648", "paste 240 S A1 B2 B3 C4 A1", /^POST UTME SCORE: “2147483648” is not a number the program can read, and the run would end\./,
       /\n\nPOST UTME SCORE: \nNo readable answer\. The program ends here\.\n$/],
     ["1e400", "answer", /^JAMB SCORE: “1e400” is not a number the program can read, and the run would end\./,
       /\nJAMB SCORE: \nNo readable answer\. The program ends here\.\n$/],
-    ["160", "paste 240 S A1 B2 B3 C4 A1", /^POST UTME SCORE: post-UTME scores are out of 100, and the program would take 160 as it is\./,
+    ["160", "paste 240 S A1 B2 B3 C4 A1", /^POST UTME SCORE: post-UTME scores are from 0 to 100, and the program would take 160 as it is\./,
       /\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 94\n\n$/],
+    ["-60", "paste 240 S A1 B2 B3 C4 A1", /^POST UTME SCORE: post-UTME scores are from 0 to 100, and the program would take -60 as it is\./,
+      /\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 28\n\n$/],
   ].map(([typed, before, told, again]) => ({
     habit: `${typed} typed at ${before === "answer" ? "JAMB SCORE" : `the question after ${before.slice(6)}`}`,
     steps: [before, ...(before.startsWith("paste 240 S A1 B2") ? ["pause 1", "key Enter", "pause 2", "key Enter", "pause 3", "key Enter"] : []),
@@ -547,26 +600,127 @@ const habits = [
     },
   })),
   // A warning belongs to its line at its question: a tap on an answer
-  // button takes it away, and the next Enter checks the line again, at the
-  // question that the program asks then.
+  // button that answers that question takes the held line and its warning
+  // away, and what is typed next is an answer of its own, never glued to it.
   ...[
-    ["Science", "paste 240", "S", /^“Science” is not a grade code .*: MATHEMATICS would count 0\./, ["240\n", "S\n"]],
-    ["A 1", "paste 240 S", "A1", /^“A” is not a grade code .*: ENGLISH LANGUAGE would count 0\. A blank ends an answer: “1” would answer PHYSICS\./,
-      ["240 S\n", "A1\n"]],
-  ].map(([typed, before, button, told, handed]) => ({
-    habit: `${typed} typed and held, then a tap on ${button}, then Enter`,
-    steps: [before, "answer", `type ${typed}`, "key Enter", "answer", `choose ${button}`, "answer"],
-    follows: `the tap takes the warning away; Enter checks ${typed} again at the next question and holds it`,
+    ["Science", "paste 240", "S", "A1", ["240\n", "S\n", "A1\n"], /Commercial: MATHEMATICS: ENGLISH LANGUAGE: $/],
+    ["A 1", "paste 240 S", "A1", "B2", ["240 S\n", "A1\n", "B2\n"], /ENGLISH LANGUAGE: PHYSICS: $/],
+  ].map(([typed, before, button, next, handed, follows]) => ({
+    habit: `${typed} typed and held, then a tap on ${button}, then ${next} typed`,
+    steps: [before, "answer", `type ${typed}`, "key Enter", "answer", `choose ${button}`, "answer", `type ${next}`],
+    follows: `the tap answers the question and takes the held line and its warning away; ${next} is the next answer, alone`,
     check: async (page) => {
       assert.equal(await alert(page), "");
-      assert.equal(await field(page), typed);
+      assert.equal(await field(page), next);
       await act(page, "key Enter");
-      assert.match(await alert(page), told);
-      assert.equal(await field(page), typed);
+      await act(page, "answer");
       assert.deepEqual(await echoes(page), handed);
-      assert.equal(await page.evaluate(() => window.alerts.length), 2);
+      assert.match(await programText(page), follows);
+      assert.equal(await page.evaluate(() => window.alerts.length), 1);
     },
   })),
+  // In a hurry, at any speed: a verdict applies to the line it was made
+  // for, a warning is read before it is overridden, a tap lands on what it
+  // was aimed at, and keys at pauses never change an answer unseen.
+  ...[
+    ["6 0", "paste 240 S A1 B2 B3 C4 A1", 100, true, /^POST UTME SCORE would be 6, and “0” would be left over after the last question\./,
+      /\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 47\.8\n\n$/],
+    ["6 0", "paste 240 S A1 B2 B3 C4 A1", 300, false, /^POST UTME SCORE would be 6, and “0” would be left over/,
+      /TOTAL COMPOSITE: 47\.8\n\n$/],
+    ["2 40", "answer", 300, false,
+      /^JAMB SCORE would be 2, and “40” would then answer the stream question: the program would read 4 from “40”, say “Invalid input\. Try Again!” and ask again\./,
+      /\nJAMB SCORE: \n\nO' LEVEL: \nEnter S for Science, C for Commercial: \nInvalid input\. Try Again!\n/],
+  ].map(([typed, before, apart, slow, told, again]) => ({
+    habit: `${typed} typed at ${before === "answer" ? "JAMB SCORE" : "POST UTME SCORE"}, then Enter twice ${apart} ms apart${slow ? ", the check slowed" : ""}`,
+    steps: [before, ...(before === "answer" ? [] : ["pause 1", "key Enter", "pause 2", "key Enter", "pause 3", "key Enter"]),
+      "answer", ...(slow ? ["slowcheck 600"] : []), `type ${typed}`, "quick soft Enter", `wait ${apart}`, "quick soft Enter"],
+    follows: "the second Enter comes before the warning can be read: nothing is handed over; an Enter once it is read hands the line over",
+    check: async (page) => {
+      await page.waitForFunction(() => document.querySelector('[role="alert"]').textContent !== "", { timeout: 10000 });
+      await wait(150);
+      assert.match(await alert(page), told);
+      assert.equal(await field(page), typed);
+      assert.equal((await echoes(page)).length, before === "answer" ? 0 : 1);
+      await act(page, "soft Enter");
+      while (await waitForProgram(page) === "key") await page.keyboard.press("Escape");
+      assert.equal((await echoes(page)).slice(-1)[0], `${typed}\n`);
+      assert.match(await programText(page), again);
+    },
+  })),
+  ...[
+    ["360 × 740", undefined],
+    ["320 × 568", { width: 320, height: 568 }],
+  ].map(([screen, viewport]) => ({
+    habit: `240 typed and OK tapped, then a second tap where OK was, as C comes there, on ${screen}`,
+    viewport,
+    steps: ["type 240", "tap #ok", "retap", "wait 300", "answer"],
+    follows: "whatever has come under the finger answers nothing: the stream question still waits",
+    check: async (page) => {
+      assert.ok((await echoes(page)).every((echo) => echo === "240\n" || echo === "\n"), JSON.stringify(await echoes(page)));
+      assert.ok((await programText(page)).endsWith("Enter S for Science, C for Commercial: "));
+    },
+  })),
+  ...[
+    ["360 × 740", undefined],
+    ["320 × 568", { width: 320, height: 568 }],
+  ].map(([screen, viewport]) => ({
+    habit: `a tap on S, then a second tap there as a grade comes there, on ${screen}`,
+    viewport,
+    steps: ["paste 240", "answer", "choose S", "retap", "wait 300", "answer"],
+    follows: "the grade that has come under the finger answers nothing: MATHEMATICS still waits",
+    check: async (page) => {
+      assert.deepEqual(await echoes(page), ["240\n", "S\n"]);
+      assert.ok((await programText(page)).endsWith("Commercial: MATHEMATICS: "));
+    },
+  })),
+  {
+    habit: "6 typed at the first pause, 0 at the second, Enter at the third, Enter at POST UTME SCORE",
+    steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "type 6", "pause 2", "type 0", "pause 3", "key Enter", "answer",
+      "quick key Enter", "wait 300"],
+    follows: "the keys are kept in order, 60, and held with a word that they were typed at pauses; Enter once it is read hands 60 over",
+    check: async (page) => {
+      assert.equal(await field(page), "60");
+      assert.match(await alert(page), /^“60” was typed at the pauses/);
+      assert.equal((await echoes(page)).length, 1);
+      await act(page, "key Enter");
+      await finish(page);
+      assert.deepEqual((await echoes(page)).slice(-1), ["60\n"]);
+      assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 64\n\n"));
+    },
+  },
+  {
+    habit: "250, Enter, then at once Backspace and 9, while the check of 250 runs (slowed)",
+    steps: ["answer", "slowcheck 600", "type 250", "quick soft Enter", "busy", "soft Backspace", "type 9", "wait 1500", "answer"],
+    follows: "250 goes to the program as it was entered; what was typed after it stays in the field: 9",
+    check: async (page) => {
+      assert.deepEqual(await echoes(page), ["250\n"]);
+      assert.equal(await field(page), "9");
+    },
+  },
+  {
+    habit: "240, S and A1, each with Enter, typed while a check runs (slowed), then Ctrl+D",
+    steps: ["answer", "slowcheck 400", "type 240", "quick soft Enter", "busy", "type S", "quick soft Enter", "type A1",
+      "quick soft Enter", "quick key Control+KeyD", "ended"],
+    follows: "each line answers its own question, in order, and then the input ends: nothing is glued",
+    check: async (page) => {
+      assert.deepEqual(await echoes(page), ["240\n", "S\n", "A1\n"]);
+      assert.ok((await programText(page)).includes("MATHEMATICS: ENGLISH LANGUAGE: \nNo readable answer."), await programText(page));
+      assert.equal(await exitStatus(page), 1);
+    },
+  },
+  {
+    habit: "61 typed and held at POST UTME SCORE, then 60 typed",
+    steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "key Enter", "pause 2", "key Enter", "pause 3", "key Enter", "answer",
+      "type 61", "key Enter", "wait 300", "type 60"],
+    follows: "the held line is selected, so 60 replaces it; one Enter hands 60 over",
+    check: async (page) => {
+      assert.equal(await field(page), "60");
+      await act(page, "quick key Enter");
+      await finish(page);
+      assert.deepEqual((await echoes(page)).slice(-1), ["60\n"]);
+      assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 64\n\n"));
+    },
+  },
   {
     habit: "350 C A1 A1 A1 A1 A1 A1 B2 98 pasted, to the end",
     steps: ["paste 350 C A1 A1 A1 A1 A1 A1 B2 98", "pause 1", "key Escape", "pause 2", "key Escape", "pause 3",

@@ -17,7 +17,7 @@ import { pathToFileURL } from "node:url";
 import * as acorn from "acorn";
 import {
   accessibilityViolations, buildDir, exitStatus, finishRun, launchBrowser, pagePath, pageUrl, paste, programText,
-  readTranscript, waitForProgram,
+  readingMilliseconds, readTranscript, wait, waitForProgram,
 } from "./browser.mjs";
 
 let browser;
@@ -117,6 +117,7 @@ test("without what browsers added since the oldest that run the page, the worked
   // it over as typed.
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => document.querySelector('[role="alert"]').textContent !== "");
+  await wait(readingMilliseconds);
   await page.keyboard.press("Enter");
   assert.equal(await waitForProgram(page), "answer");
   await page.keyboard.type("60");

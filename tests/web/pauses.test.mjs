@@ -7,7 +7,8 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import {
-  exitStatus, finishRun, launchBrowser, openPage, paste, programText, readTranscript, typeAnswers, waitForProgram,
+  exitStatus, finishRun, launchBrowser, openPage, paste, programText, readingMilliseconds, readTranscript, typeAnswers, wait,
+  waitForProgram,
 } from "./browser.mjs";
 
 let browser;
@@ -124,6 +125,7 @@ test("start again: a new run from the banner, by the keyboard alone", async () =
   await typeAnswers(page, ["abc"]);
   // The first Enter only warned: abc is no number.
   assert.equal(await waitForProgram(page), "answer");
+  await wait(readingMilliseconds);
   await page.keyboard.press("Enter");
   assert.equal(await waitForProgram(page), "ended");
   assert.equal(await exitStatus(page), 1);
