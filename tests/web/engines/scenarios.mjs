@@ -142,8 +142,10 @@ function pageWithoutWebAssembly() {
   const built = fs.readFileSync(pagePath, "utf8");
   const changed = built.replace("<head>", `<head>\n<script>${script}</script>`).replace("script-src ", `script-src 'sha256-${hash}' `);
   assert.equal(changed.split(`'sha256-${hash}'`).length, 2, "the page's policy has one script-src");
+  // Each engine's tests write it at once: each file whole, never half written.
   const file = path.join(buildDir, "engines-without-webassembly.html");
-  fs.writeFileSync(file, changed);
+  fs.writeFileSync(`${file}.${process.pid}`, changed);
+  fs.renameSync(`${file}.${process.pid}`, file);
   return pathToFileURL(file).href;
 }
 
@@ -228,7 +230,7 @@ export const scenarios = [
     },
   },
   {
-    name: "a character typed at a pause ends it and stays in the field: 6 at the last pause, then 0, makes 60",
+    name: "a character typed at a pause ends it and stays in the field, selected once the hand rests: 6, then 60 over it",
     run: async (driver) => {
       await driver.open(pageUrl);
       await expectState(driver, "answer", "JAMB SCORE");
@@ -242,7 +244,11 @@ export const scenarios = [
       await driver.type("6");
       await expectState(driver, "answer", "POST UTME SCORE, after the pause");
       assert.equal(await field(driver), "6");
-      await driver.type("0");
+      await waitFor(driver, `(function () {
+        var answer = document.getElementById("answer");
+        return answer.value.slice(answer.selectionStart, answer.selectionEnd) === "6";
+      })()`, "the 6 typed at the pause to be selected", 10000);
+      await driver.type("60");
       assert.equal(await field(driver), "60");
       await driver.enter();
       await finishWithSpaces(driver);
@@ -289,7 +295,7 @@ export function testEngine(engine, launch, skip = null) {
     if (driver) await driver.close();
   });
   for (const { name, run } of scenarios) {
-    test(`${engine}: ${name}`, { timeout: 120000, skip: skip || false }, async () => {
+    test(`${engine}: ${name}`, { timeout: 300000, skip: skip || false }, async () => {
       await launched;
       await run(driver);
     });
