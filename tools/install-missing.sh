@@ -5,6 +5,8 @@
 #   need_build_tool                 make (ninja where CMAKE_GENERATOR is Ninja)
 #   need_command COMMAND PACKAGE    PACKAGE, where COMMAND is missing
 #   need_header HEADER PACKAGE WHAT PACKAGE, where no include folder has HEADER
+#   need_library LIBRARY PACKAGE    PACKAGE, where the dynamic linker finds no
+#                                   LIBRARY (a file name, libz.so.1)
 #   install_needed                  installs what is missing, or stops
 #
 # When nothing is missing, nothing is installed and apt-get is not run. Where
@@ -32,6 +34,15 @@ need_header() {
         [ -f "$folder/$1" ] && return 0
     done
     need "$2" "$3"
+}
+
+need_library() {
+    local known
+    known=$(PATH=$PATH:/sbin:/usr/sbin ldconfig -p 2> /dev/null) || true
+    case $known in
+        *[[:space:]]"$1 ("*) ;;
+        *) need "$2" "$1" ;;
+    esac
 }
 
 need_compiler() {

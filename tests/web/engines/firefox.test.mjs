@@ -1,0 +1,38 @@
+// The page's scenarios in Firefox ESR, Debian's, headless, driven over
+// WebDriver BiDi by puppeteer-core.
+import fs from "node:fs";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+import { buildDir } from "../browser.mjs";
+import { testEngine } from "./scenarios.mjs";
+
+testEngine("Firefox ESR", async () => {
+  const profile = fs.mkdtempSync(path.join(buildDir, "firefox-profile-"));
+  const browser = await puppeteer.launch({
+    browser: "firefox",
+    protocol: "webDriverBiDi",
+    executablePath: process.env.FIREFOX || "/usr/bin/firefox-esr",
+    headless: true,
+    userDataDir: profile,
+  }).catch((error) => {
+    fs.rmSync(profile, { recursive: true, force: true });
+    throw error;
+  });
+  console.log(`# ${await browser.version()}`);
+  let page = null;
+  return {
+    async open(url) {
+      if (page) await page.close();
+      page = await browser.newPage();
+      await page.goto(url);
+    },
+    evaluate: (expression) => page.evaluate(expression),
+    type: (text) => page.keyboard.type(text),
+    enter: () => page.keyboard.press("Enter"),
+    tapAt: (x, y) => page.mouse.click(x, y),
+    async close() {
+      await browser.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+});
