@@ -145,6 +145,8 @@ async function tap(page, where) {
 //   pause N        waits for the program's Nth pause
 //   answer         waits for the program to wait for an answer
 //   ended          waits for the run to end
+//   exited         waits for the run to end, through any waits at questions
+//                  on the way (lines still waiting their turn)
 //   retap          a tap or a click where the last was, as soon as another
 //                  button has come there (a finger's second tap, on what
 //                  has just appeared under it)
@@ -281,6 +283,9 @@ async function actAtOnce(page, step) {
       return;
     case "ended":
       assert.equal(await waitForProgram(page), "ended", step);
+      return;
+    case "exited":
+      await page.waitForFunction(() => document.querySelector('[role="log"]').hasAttribute("data-exit-status"), { timeout: 60000 });
       return;
     default: throw new Error(`no step ${step}`);
   }
@@ -700,7 +705,7 @@ const habits = [
   {
     habit: "240, S and A1, each with Enter, typed while a check runs (slowed), then Ctrl+D",
     steps: ["answer", "slowcheck 400", "type 240", "quick soft Enter", "busy", "type S", "quick soft Enter", "type A1",
-      "quick soft Enter", "quick key Control+KeyD", "ended"],
+      "quick soft Enter", "quick key Control+KeyD", "exited"],
     follows: "each line answers its own question, in order, and then the input ends: nothing is glued",
     check: async (page) => {
       assert.deepEqual(await echoes(page), ["240\n", "S\n", "A1\n"]);

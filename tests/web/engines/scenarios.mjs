@@ -220,7 +220,7 @@ export const scenarios = [
       await driver.type("6 0");
       await driver.enter();
       await waitForProgram(driver);
-      assert.match(await alertText(driver), /^POST UTME SCORE: the program would read 6, and “0” would be left over after the last question\./);
+      assert.match(await alertText(driver), /^POST UTME SCORE would be 6, and “0” would be left over after the last question\./);
       assert.deepEqual(await echoes(driver), ["240 S A1 B2 B3 C4 A1\n"]);
       await overrideWarning(driver, "6 0");
       await finishWithSpaces(driver);
