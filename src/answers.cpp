@@ -117,10 +117,21 @@ Input& standard_input() { return standard_answers; }
 
 Input text_input(const char* text, std::size_t size, std::size_t piece) {
     Input in;
+    start_text_input(in, text, size, piece);
+    return in;
+}
+
+void start_text_input(Input& in, const char* text, std::size_t size, std::size_t piece) {
+    // The bytes held stay as they are: no read looks past `end`.
     in.text = text;
     in.text_size = size;
+    in.text_next = 0;
     in.piece = std::max<std::size_t>(piece, 1);
-    return in;
+    in.next = in.end = 0;
+    in.ended = false;
+    in.discarded = 0;
+    in.answer_start = 0;
+    in.record = nullptr;
 }
 
 void pause_point(Input& in) {
