@@ -13,8 +13,9 @@ constexpr std::size_t input_chunk_size = 65536;
 struct AnswerRecord;
 
 struct Input {
-    // A fixed text (tests), the caller's, handed over piece by piece; with
-    // none, the answers are standard input's.
+    // A fixed text (tests, the web page's check), the caller's, handed over
+    // piece by piece; with none, the answers are standard input's. Every
+    // member but `held` is set again by start_text_input.
     const char* text = nullptr;
     std::size_t text_size = 0;
     std::size_t text_next = 0;
@@ -57,6 +58,10 @@ Input& standard_input();
 // Answers from a fixed text and nothing more, received `piece` bytes at a
 // time. The text stays the caller's, and must outlast the reads.
 Input text_input(const char* text, std::size_t size, std::size_t piece = input_chunk_size);
+// The same, made of `in` in place, whatever it read before: an Input is
+// mostly its 64 KiB of bytes held, more than a stack frame should hold
+// where the stack is small (the web page's).
+void start_text_input(Input& in, const char* text, std::size_t size, std::size_t piece = input_chunk_size);
 
 // A pause between results (the platform's). Answers typed ahead at a
 // terminal before it, which the platform took to wait for the key, join the

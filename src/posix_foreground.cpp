@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "posix_io.hpp"
 #include "posix_signals.hpp"
+#include "posix_wait.hpp"
 
 bool in_foreground() {
     const pid_t foreground = tcgetpgrp(STDIN_FILENO);

@@ -22,6 +22,7 @@
 #include "posix_io.hpp"
 #include "posix_prompt.hpp"
 #include "posix_signals.hpp"
+#include "posix_wait.hpp"
 #include "texts.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "posix_io.hpp"
+#include "posix_wait.hpp"
 
 int open_prompt_terminal() {
     const char* name = ttyname(STDIN_FILENO);

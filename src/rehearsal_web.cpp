@@ -46,8 +46,10 @@ double kept_read(int index, int part) {
 }
 
 // The points of a grade answer of `size` bytes, read as the dialogue reads it.
+// The Input is started again where it lies: assigned a new one, it would be
+// built on the stack first, 64 KiB in a stack of 64 KiB.
 double grade_answer_points(const char* bytes, int size) {
-    grade_answer = text_input(bytes, size > 0 ? static_cast<std::size_t>(size) : 0);
+    start_text_input(grade_answer, bytes, size > 0 ? static_cast<std::size_t>(size) : 0);
     Token grade;
     return read_token(grade_answer, grade) ? grade_points(grade) : 0;
 }

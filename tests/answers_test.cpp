@@ -465,4 +465,29 @@ TEST(AnswerRecord, KeepsTheFirstReadsAndTheLatest) {
     EXPECT_EQ(bytes_taken(plain), 2u);
 }
 
+// An Input started again in place (the web page's check keeps one for every
+// grade answer it reads) reads as a new one, whatever the last text left.
+TEST(TextInput, StartedAgainReadsAsNew) {
+    const string first = "  " + string(100000, '7') + " 60";
+    Input in = text_input(first, 5);
+    AnswerRecord record;
+    in.record = &record;
+    std::int32_t whole;
+    Token token;
+    EXPECT_TRUE(read_token(in, token));
+    EXPECT_TRUE(read_whole_number(in, whole));
+    EXPECT_FALSE(read_whole_number(in, whole));  // the text has ended
+    const string second = " B2 C4";
+    start_text_input(in, second.data(), second.size());
+    EXPECT_EQ(in.record, nullptr);
+    EXPECT_EQ(bytes_taken(in), 0u);
+    EXPECT_EQ(unread(in), second);
+    ASSERT_TRUE(read_token(in, token));
+    EXPECT_EQ(kept_start(token), "B2");
+    EXPECT_FALSE(token.longer);
+    EXPECT_EQ(bytes_taken(in), 3u);
+    EXPECT_EQ(unread(in), " C4");
+    EXPECT_EQ(record.count, 3u) << "the record of the first text is left alone";
+}
+
 }  // namespace
