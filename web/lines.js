@@ -177,11 +177,12 @@ export function fieldChanged() {
   else held.edited = true;
 }
 
-// A new question: a held line belongs to the one it was held at.
+// A new question: a held line belongs to the one it was held at. What
+// waits goes once the program has begun to wait (just after it asks).
 export function questionAsked() {
   if (held !== null && (run !== held.state || run.handed !== held.handed)) {
     held = null;
     warn("");
   }
-  takeWaiting();
+  Promise.resolve().then(takeWaiting);
 }

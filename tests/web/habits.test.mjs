@@ -285,7 +285,10 @@ async function actAtOnce(page, step) {
       assert.equal(await waitForProgram(page), "ended", step);
       return;
     case "exited":
-      await page.waitForFunction(() => document.querySelector('[role="log"]').hasAttribute("data-exit-status"), { timeout: 60000 });
+      await page.waitForFunction(() => document.querySelector('[role="log"]').hasAttribute("data-exit-status"), { timeout: 60000 })
+        .catch(async () => {
+          throw new Error(`the run goes on: ${JSON.stringify({ echoes: await echoes(page), field: await field(page), alert: await alert(page) })}`);
+        });
       return;
     default: throw new Error(`no step ${step}`);
   }
@@ -638,7 +641,7 @@ const habits = [
   ].map(([typed, before, apart, slow, told, again]) => ({
     habit: `${typed} typed at ${before === "answer" ? "JAMB SCORE" : "POST UTME SCORE"}, then Enter twice ${apart} ms apart${slow ? ", the check slowed" : ""}`,
     steps: [before, ...(before === "answer" ? [] : ["pause 1", "key Enter", "pause 2", "key Enter", "pause 3", "key Enter"]),
-      "answer", ...(slow ? ["slowcheck 600"] : []), `type ${typed}`, "quick soft Enter", `wait ${apart}`, "quick soft Enter"],
+      "answer", ...(slow ? ["slowcheck 1500"] : []), `type ${typed}`, "quick soft Enter", `wait ${apart}`, "quick soft Enter"],
     follows: "the second Enter comes before the warning can be read: nothing is handed over; an Enter once it is read hands the line over",
     check: async (page) => {
       await page.waitForFunction(() => document.querySelector('[role="alert"]').textContent !== "", { timeout: 10000 });
@@ -695,7 +698,7 @@ const habits = [
   },
   {
     habit: "250, Enter, then at once Backspace and 9, while the check of 250 runs (slowed)",
-    steps: ["answer", "slowcheck 600", "type 250", "quick soft Enter", "busy", "soft Backspace", "type 9", "wait 1500", "answer"],
+    steps: ["answer", "slowcheck 1500", "type 250", "quick soft Enter", "busy", "soft Backspace", "type 9", "wait 3000", "answer"],
     follows: "250 goes to the program as it was entered; what was typed after it stays in the field: 9",
     check: async (page) => {
       assert.deepEqual(await echoes(page), ["250\n"]);
@@ -704,7 +707,7 @@ const habits = [
   },
   {
     habit: "240, S and A1, each with Enter, typed while a check runs (slowed), then Ctrl+D",
-    steps: ["answer", "slowcheck 400", "type 240", "quick soft Enter", "busy", "type S", "quick soft Enter", "type A1",
+    steps: ["answer", "slowcheck 1500", "type 240", "quick soft Enter", "busy", "type S", "quick soft Enter", "type A1",
       "quick soft Enter", "quick key Control+KeyD", "exited"],
     follows: "each line answers its own question, in order, and then the input ends: nothing is glued",
     check: async (page) => {
