@@ -661,11 +661,12 @@ const habits = [
     habit: "Copy, Share and Start again at the end, once it has settled",
     steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "key Escape", "pause 2", "key Escape", "pause 3",
       "key Escape", "pause 4", "key Escape", "pause 5", "key Escape", "ended"],
-    follows: "the run's text on the clipboard and shared; a new run starts below the old one, which stays",
+    follows: "the result, then the run's text, on the clipboard and shared; a new run starts below the old one, which stays",
     check: async (page) => {
       const shown = await page.$eval('[role="log"]', (log) => log.textContent);
       await act(page, "tap #copy");
-      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), shown);
+      const copied = await page.evaluate(() => navigator.clipboard.readText());
+      assert.ok(copied.startsWith("TOTAL COMPOSITE: 64\n") && copied.endsWith(`\n\n${shown}`), copied);
       assert.ok(shown.endsWith("TOTAL COMPOSITE: 64\n\nPress any key to continue . . . \n"));
       assert.equal(await page.$eval("#share", (button) => button.hidden), true);
       await act(page, "wait 900");
