@@ -86,9 +86,10 @@ export function onChange(start) {
   startNewRun = start;
 }
 
-// The replay under way: the run it is for, the old answers not yet given
-// (by question), the question being changed and its old answer, and
-// whether the old run had ended.
+// The replay under way: the run it is for, the old answers to give it and
+// those of the questions being changed, by question; the old answer put in
+// the field and the question it is for, until that question has its new
+// answer; and whether the old run had ended.
 let replay = null;
 function change(name) {
   const old = run;
@@ -96,12 +97,25 @@ function change(name) {
   const changed = answers && answers.find((answer) => answer.name === name);
   if (!changed) return;
   const given = {};
-  for (const answer of answers) if (answer.readable && answer.name !== name) given[answer.name] = answer.text;
+  const changing = {};
+  let toEnd = old.finished;
+  // A change while the run of an earlier one is still being given its
+  // answers keeps those it has not come to yet, the changes still to make,
+  // and where it was to go.
+  if (replay && replay.run === old && !old.finished) {
+    for (const question of Object.keys(replay.given)) given[question] = replay.given[question];
+    for (const question of Object.keys(replay.changing)) changing[question] = replay.changing[question];
+    if (replay.placed !== null) changing[replay.placed.name] = replay.placed.old;
+    toEnd = replay.toEnd;
+  }
+  for (const answer of answers) if (answer.readable && !(answer.name in changing)) given[answer.name] = answer.text;
+  delete given[name];
+  changing[name] = changed.text;
   startNewRun();
   // At once, not when the new run comes to the question: a phone brings
   // its keyboard up only for a focus that a tap gives.
   field.focus();
-  replay = { run, given, changing: name, old: changed.text, placed: false, toEnd: old.finished };
+  replay = { run, given, changing, placed: null, toEnd };
 }
 
 // At each question of the run: the old answer to it, if the replay has one;
@@ -113,16 +127,16 @@ export function replayAt(question) {
   if (!replay || replay.run !== run || !question) return;
   putAway();
   const { name } = question;
-  if (name === replay.changing) {
-    replay.changing = null;
-    replay.placed = true;
-    field.value = replay.old;
+  if (name in replay.changing) {
+    replay.placed = { name, old: replay.changing[name] };
+    delete replay.changing[name];
+    field.value = replay.placed.old;
     field.setSelectionRange(0, field.value.length);
     if (document.activeElement !== field) field.focus();
     end.textContent = `${shownName(name)}: the old answer is in the field. Change it, then Enter or OK.`;
     return;
   }
-  if (replay.changing === null) end.textContent = "";
+  end.textContent = "";
   if (name in replay.given) {
     const text = replay.given[name];
     delete replay.given[name];
@@ -135,8 +149,8 @@ export function replayAt(question) {
 // The old answer put in the field goes once the question has its new one,
 // also where a button gave it, leaving the field as it was.
 function putAway() {
-  if (replay.placed && field.value === replay.old) field.value = "";
-  replay.placed = false;
+  if (replay.placed !== null && field.value === replay.placed.old) field.value = "";
+  replay.placed = null;
 }
 
 // A pause of the run being given its old answers passes by itself.
