@@ -20,6 +20,15 @@ const toggle = document.getElementById("show-answers");
 // the run is given all of it.
 const shownMost = 40;
 
+// Its Change buttons take no tap in the moment after the list appears or
+// changes, as Start again at the end (web/result.js): the second tap of a
+// double tap that ended the last pause may come where they are.
+const settleMilliseconds = 800;
+let changeFrom = 0;
+list.addEventListener("mousedown", (event) => {
+  if (performance.now() < changeFrom) event.preventDefault();
+});
+
 // The list during a run is behind the "Your answers" button; at the end it
 // is under the result.
 let open = false;
@@ -28,12 +37,15 @@ export function showAnswers() {
   const state = run;
   tools.hidden = !state || state.finished || state.handed === 0;
   toggle.setAttribute("aria-expanded", String(open));
+  const wasHidden = region.hidden;
   region.hidden = !state || (result.hidden && (!open || asking.hidden || tools.hidden));
   if (region.hidden) return;
+  if (wasHidden) changeFrom = performance.now() + settleMilliseconds;
   const answers = answersOf(state);
   const seen = JSON.stringify(answers);
   if (seen === shown) return;
   shown = seen;
+  changeFrom = performance.now() + settleMilliseconds;
   none.textContent = !answers ? "More answers were given than the page keeps, and they cannot be listed by question."
     : answers.length === 0 ? "No answer has been taken yet." : "";
   none.hidden = none.textContent === "";
@@ -58,7 +70,9 @@ export function showAnswers() {
     named.textContent = ` ${changeName(name)}`;
     button.append("Change", named);
     button.addEventListener("click", (event) => {
-      // At a pause, a tap only ends it (web/entry.js), as anywhere.
+      // A pointer's click (the keyboard's has no detail) too soon; at a
+      // pause, a tap only ends it (web/entry.js), as anywhere.
+      if (event.detail > 0 && performance.now() < changeFrom) return;
       if (tapAnswers(event)) change(name);
     });
     action.append(button);
