@@ -3,11 +3,13 @@
 // tapped after the end takes the result away: the field is put away, the
 // focus goes to the result, never by itself to Start again, and Start
 // again takes no tap in the moment after the result appears (the second
-// tap of a double tap that ended the last pause).
+// tap of a double tap that ended the last pause). Copy and Share give the
+// result first, with the answers by question, then the dialogue.
 import { encoder, again, asking, copy, end, parts, redo, result, share, total } from "./elements.js";
 import { view } from "./console.js";
 import { resultLines } from "./questions.js";
 import { run } from "./run.js";
+import { answerLines, answersOf } from "./answers.js";
 import { rehearse } from "./check.js";
 import { tapAnswers } from "./taps.js";
 
@@ -20,6 +22,7 @@ export function showResult(state, status) {
   total.hidden = !whole;
   parts.textContent = "";
   parts.hidden = true;
+  state.parts = "";
   if (whole && jamb !== undefined && olevel !== undefined && state.program) {
     // The post-UTME part as the program holds it (0.3 times the score) and
     // writes it: the total of a dry run with no other part, JAMB score 0 and
@@ -28,7 +31,8 @@ export function showResult(state, status) {
     rehearse(encoder.encode(`0 C 0 0 0 0 0 0 0 ${putme}\n`), 0, 0).then(({ status: ended, text }) => {
       const found = ended === 0 && text !== null ? text.match(resultLines[3][1]) : null;
       if (!found || run !== state) return;
-      parts.textContent = `Parts: UTME ${jamb} + O'level ${olevel} + post-UTME ${found[1]}`;
+      state.parts = `Parts: UTME ${jamb} + O'level ${olevel} + post-UTME ${found[1]}`;
+      parts.textContent = state.parts;
       parts.hidden = false;
     }, () => {});
   }
@@ -41,13 +45,40 @@ export function showResult(state, status) {
   if (focused === document.body || asking.contains(focused) || focused === redo || focused === null) {
     result.focus({ preventScroll: true });
   }
-  // A run that ended on an unreadable answer or on ended input offers the
-  // answers that came before it (all, if the input was ended on purpose).
-  state.offer = status === 1 && state.lines ? (state.ended ? state.lines : state.lines.slice(0, -1)) : null;
+  // The next run offers the answers again: those that came before an
+  // unreadable one that ended the run (all, if the input was ended on
+  // purpose).
+  state.offer = status === 1 && state.lines && !state.ended ? state.lines.slice(0, -1) : state.lines;
 }
 
+// The result, its parts and the answers by question, one a line; then,
+// after a blank line, the dialogue. At once, in the tap: a browser copies
+// and shares only then.
 function runText() {
-  return view.textContent;
+  const state = run;
+  const lines = [];
+  if (!total.hidden) lines.push(`TOTAL COMPOSITE: ${document.getElementById("score").textContent}`);
+  if (state && state.parts) lines.push(state.parts);
+  const answers = state && answersOf(state);
+  if (answers) lines.push(...answerLines(answers));
+  return lines.concat(lines.length > 0 ? [""] : [], [view.textContent]).join("\n");
+}
+
+// Where the clipboard is not offered to the page, the text is copied as a
+// selection is, from a field of its own for the moment.
+function copyAsSelected(text) {
+  const focused = document.activeElement;
+  const held = document.createElement("textarea");
+  held.value = text;
+  held.setAttribute("readonly", "");
+  held.className = "unseen";
+  document.body.append(held);
+  held.focus({ preventScroll: true });
+  held.select();
+  const copied = document.execCommand("copy");
+  held.remove();
+  if (focused) focused.focus({ preventScroll: true });
+  return copied;
 }
 
 async function copyRun() {
@@ -55,8 +86,11 @@ async function copyRun() {
   try {
     await navigator.clipboard.writeText(text);
   } catch (refused) {
-    // Where the clipboard is not offered to the page: the run selected,
-    // and copied as a selection is.
+    if (copyAsSelected(text)) {
+      end.textContent = "The run is copied, as text.";
+      return;
+    }
+    // Failing that, the run selected in the console, to copy from there.
     getSelection().selectAllChildren(view);
     if (!document.execCommand("copy")) {
       end.textContent = "The run is selected in the console: copy it from there.";
@@ -82,6 +116,5 @@ again.addEventListener("mousedown", (event) => {
 });
 copy.addEventListener("click", copyRun);
 share.addEventListener("click", () => {
-  const figure = document.getElementById("score").textContent;
-  navigator.share({ title: document.title, text: runText() || figure }).catch(() => {});
+  navigator.share({ title: document.title, text: runText() }).catch(() => {});
 });

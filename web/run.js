@@ -6,10 +6,13 @@ import { newDecoder } from "./older.js";
 import { encoder, end, log } from "./elements.js";
 import { echo, endPausePrompt, newView, scrollbackLeast, setBusy, show, showProgramText } from "./console.js";
 import { questionOf, resultLines } from "./questions.js";
+import { noteQuestions } from "./answers.js";
 
 // The page's part: ask(question) at a question (null: none), paused(true or
 // false) as a pause begins and ends, finished(state, status) at the end,
 // cannotRun() where the program cannot start, handedOver() when answers go.
+// ask may hand answers over, and paused(true) end the pause, at once: a run
+// given the answers of an earlier one (web/change.js).
 export const page = {};
 
 const endings = {
@@ -46,6 +49,7 @@ function newRun() {
     finished: false,
     decoder: newDecoder(),
     shownText: "",   // the end of the program's text, for the question it asks
+    asked: [],       // the questions asked, by name, for the answers by question (web/answers.js); null past its room
     question: null,  // the question the program waits for an answer to
     results: {},     // the result lines' values, as the program wrote them
     lines: [],       // the answers handed over, while few, to hand over again
@@ -66,13 +70,19 @@ function newRun() {
     if (wake) wake();
   };
 
+  // A run left for a new one (Start again, Change) goes no further.
+  const left = () => run !== state;
+
   state.takeAnswers = async (room) => {
+    if (left()) await new Promise(() => {});
     if (state.chunks.length === 0 && !state.ended) {
       state.question = questionOf(state.shownText);
       page.ask(state.question);
-      setBusy(false);
-      await new Promise((resolve) => { state.wake = resolve; });
-      state.wake = null;
+      if (state.chunks.length === 0 && !state.ended) {
+        setBusy(false);
+        await new Promise((resolve) => { state.wake = resolve; });
+        state.wake = null;
+      }
       state.question = null;
       sliceStart = performance.now();
       setBusy(true);
@@ -92,7 +102,9 @@ function newRun() {
   };
 
   state.showText = (bytes) => {
+    if (left()) return true;
     const text = state.decoder.decode(bytes, { stream: true });
+    noteQuestions(state, state.shownText, text);
     state.shownText = (state.shownText + text).slice(-512);
     for (const [name, form] of resultLines) {
       const found = state.shownText.match(form);
@@ -103,13 +115,12 @@ function newRun() {
   };
 
   state.waitForKey = () => {
+    if (left()) return new Promise(() => {});
     const prompt = document.createElement("span");
     prompt.className = "pause";
     prompt.textContent = "Press any key to continue . . . ";
     show(prompt);
     page.ask(null);
-    page.paused(true);
-    setBusy(false);
     return new Promise((resolve) => {
       state.endPause = () => {
         state.endPause = null;
@@ -118,11 +129,13 @@ function newRun() {
         setBusy(true);
         resolve();
       };
+      page.paused(true);
+      if (state.endPause) setBusy(false);
     });
   };
 
   state.finish = (status) => {
-    if (state.finished) return;
+    if (state.finished || left()) return;
     state.finished = true;
     showProgramText(state.decoder.decode());
     removeEventListener("beforeunload", askBeforeLeaving);

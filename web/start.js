@@ -11,6 +11,7 @@ import { tapAnswers } from "./taps.js";
 import { forgetLines, passAsIs } from "./lines.js";
 import { ask, forgetTypedAtPause, showPaused } from "./entry.js";
 import { onStartAgain, showResult } from "./result.js";
+import { closeAnswers, onChange, replayAt, replayPause, showAnswers } from "./change.js";
 
 // Where the program cannot start (its WebAssembly refused by the browser's
 // settings or a policy, or short of memory), the page says so, as where
@@ -26,21 +27,35 @@ function cannotRun() {
   return new Promise(() => {});
 }
 
-page.ask = ask;
-page.paused = showPaused;
-page.finished = showResult;
+page.ask = (question) => {
+  ask(question);
+  showAnswers();
+  replayAt(question);
+};
+page.paused = (paused) => {
+  showPaused(paused);
+  if (!paused) return;
+  showAnswers();
+  replayPause();
+};
+page.finished = (state, status) => {
+  showResult(state, status);
+  showAnswers();
+};
 page.cannotRun = cannotRun;
 page.handedOver = () => {
   redo.hidden = true;
 };
 
 // A new run, below the last one, with an empty field: nothing typed at the
-// last one's pauses or after its end answers it.
-function start() {
+// last one's pauses or after its end answers it. The answers of the last
+// run, ended or left, are offered again, unless the new run is given them
+// by question (a change).
+function start(offering = true) {
   const before = run;
   result.hidden = true;
   asking.hidden = false;
-  const offer = before && before.offer;
+  const offer = before && offering && (before.finished ? before.offer : before.lines);
   redo.hidden = !(offer && offer.length > 0);
   if (!redo.hidden) {
     redo.textContent = "Answer again as before: " + offer.join(" · ");
@@ -56,9 +71,21 @@ function start() {
   forgetLines();
   showPaused(false);
   startRun();
+  closeAnswers();
 }
 
 onStartAgain(() => {
+  start();
+  field.focus();
+});
+onChange(() => start(false));
+
+// Start again during a run: the run left stays above, as after its end. It
+// is put away until the new run is given an answer. At a pause, a tap on it
+// only ends the pause (web/entry.js), as a tap anywhere does.
+const restart = document.getElementById("restart");
+restart.addEventListener("click", (event) => {
+  if (!tapAnswers(event)) return;
   start();
   field.focus();
 });

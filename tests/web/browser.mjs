@@ -202,7 +202,8 @@ export async function typeAnswers(page, lines, endPause = () => page.keyboard.pr
 
 // A phone as the page must serve it: a layout viewport of 360 × 740 CSS px,
 // touch, a processor four times slower, and a network of 1.6 Mbit/s down
-// with 150 ms round trips.
+// with 150 ms round trips. Its `touch` tells the helpers below to type and
+// tap as on a phone.
 export async function phonePage(browser) {
   const page = await browser.newPage();
   const problems = [];
@@ -215,5 +216,64 @@ export async function phonePage(browser) {
   await page.setCacheEnabled(false);
   await page.emulateCPUThrottling(4);
   await page.emulateNetworkConditions({ download: 1.6e6 / 8, upload: 750e3 / 8, latency: 150 });
+  page.touch = true;
   return page;
 }
+
+// A key of an Android on-screen keyboard: a keydown and a keyup that name no
+// key ("Unidentified", keyCode 229), and between them what the key does:
+// `during(session)` inserts text, or `commands` edit as the key would.
+export async function softKey(page, during, commands = []) {
+  const session = await page.createCDPSession();
+  const unnamed = { key: "Unidentified", code: "", windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
+  await session.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...unnamed, commands });
+  if (during) await during(session);
+  await session.send("Input.dispatchKeyEvent", { type: "keyUp", ...unnamed });
+  await session.detach();
+}
+
+// Text typed as this profile types: keys on the desktop; on the phone, what
+// an on-screen keyboard sends, one character at a time.
+export async function typeText(page, text) {
+  for (const character of text) {
+    if (page.touch) await softKey(page, (session) => session.send("Input.insertText", { text: character }));
+    else await page.keyboard.type(character);
+  }
+}
+
+// What the keys Enter, Backspace, Delete and Space do on this profile: on the
+// phone as an on-screen keyboard sends them (Enter as a line end inserted
+// as text), on the desktop as keys.
+const softKeys = {
+  Enter: { text: "\n" },
+  Space: { text: " " },
+  Backspace: { commands: ["deleteBackward"] },
+  Delete: { commands: ["deleteForward"] },
+};
+export async function pressSoftKey(page, name) {
+  const { text, commands } = softKeys[name];
+  if (!page.touch) return page.keyboard.press(name);
+  return softKey(page, text && ((session) => session.send("Input.insertText", { text })), commands);
+}
+
+// A tap on the phone, a click on the desktop, at the middle of an element
+// or at a point of the layout viewport.
+export async function tap(page, where) {
+  let x;
+  let y;
+  if (typeof where === "string") {
+    const box = await (await page.$(where)).boundingBox();
+    [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+  } else {
+    [x, y] = where;
+  }
+  // Where the tap was, and what was there just before, for a second tap.
+  page.lastTap = [x, y];
+  page.lastTapped = await page.evaluate((left, top) => {
+    const there = document.elementFromPoint(left, top);
+    return there ? there.textContent : "";
+  }, x, y);
+  if (page.touch) await page.touchscreen.tap(x, y);
+  else await page.mouse.click(x, y);
+}
+

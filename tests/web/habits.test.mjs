@@ -9,7 +9,8 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import {
-  buildDir, exitStatus, launchBrowser, phonePage, programText, readingMilliseconds, settledMilliseconds, startServer, wait,
+  buildDir, exitStatus, launchBrowser, phonePage, pressSoftKey, programText, readingMilliseconds, settledMilliseconds,
+  softKey, startServer, tap, typeText, wait,
   waitForProgram,
 } from "./browser.mjs";
 
@@ -29,7 +30,6 @@ after(async () => {
 const profiles = {
   phone: async () => {
     const page = await phonePage(browser);
-    page.touch = true;
     await page.goto(server.url);
     return page;
   },
@@ -64,62 +64,6 @@ function echoes(page) {
   return page.$$eval(".answer", (shown) => shown.map((answer) => answer.textContent));
 }
 
-// A key of an Android on-screen keyboard: a keydown and a keyup that name no
-// key ("Unidentified", keyCode 229), and between them what the key does:
-// `during(session)` inserts text, or `commands` edit as the key would.
-async function softKey(page, during, commands = []) {
-  const session = await page.createCDPSession();
-  const unnamed = { key: "Unidentified", code: "", windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
-  await session.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...unnamed, commands });
-  if (during) await during(session);
-  await session.send("Input.dispatchKeyEvent", { type: "keyUp", ...unnamed });
-  await session.detach();
-}
-
-// Text typed as this profile types: keys on the desktop; on the phone, what
-// an on-screen keyboard sends, one character at a time.
-async function typeText(page, text) {
-  for (const character of text) {
-    if (page.touch) await softKey(page, (session) => session.send("Input.insertText", { text: character }));
-    else await page.keyboard.type(character);
-  }
-}
-
-// What the keys Enter, Backspace, Delete and Space do on this profile: on the
-// phone as an on-screen keyboard sends them (Enter as a line end inserted
-// as text), on the desktop as keys.
-const softKeys = {
-  Enter: { text: "\n" },
-  Space: { text: " " },
-  Backspace: { commands: ["deleteBackward"] },
-  Delete: { commands: ["deleteForward"] },
-};
-async function pressSoftKey(page, name) {
-  const { text, commands } = softKeys[name];
-  if (!page.touch) return page.keyboard.press(name);
-  return softKey(page, text && ((session) => session.send("Input.insertText", { text })), commands);
-}
-
-// A tap on the phone, a click on the desktop, at the middle of an element
-// or at a point of the layout viewport.
-async function tap(page, where) {
-  let x;
-  let y;
-  if (typeof where === "string") {
-    const box = await (await page.$(where)).boundingBox();
-    [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
-  } else {
-    [x, y] = where;
-  }
-  page.lastTap = [x, y];
-  page.lastTapped = await page.evaluate((left, top) => {
-    const there = document.elementFromPoint(left, top);
-    return there ? there.textContent : "";
-  }, x, y);
-  if (page.touch) await page.touchscreen.tap(x, y);
-  else await page.mouse.click(x, y);
-}
-
 // The steps of a row, each a word and what follows it:
 //   paste TEXT     TEXT and a line end pasted at once (answers typed ahead)
 //   insert JSON    the text JSON (a string, line ends and all) inserted at once
@@ -130,7 +74,7 @@ async function tap(page, where) {
 //   key NAME       a key pressed (puppeteer's names; Control+KeyC for chords)
 //   hold NAME      a key held until it repeats four times
 //   soft NAME      Enter, Backspace, Delete or Space as this profile's
-//                  keyboard sends it (softKeys above)
+//                  keyboard sends it (softKeys in browser.mjs)
 //   softhold NAME  the same held: on the phone sent again every 50 ms, six
 //                  times in all, each a key of its own; on the desktop a
 //                  held key
@@ -874,11 +818,12 @@ const habits = [
     habit: "Copy, Share and Start again at the end, once it has settled",
     steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "key Escape", "pause 2", "key Escape", "pause 3",
       "key Escape", "pause 4", "key Escape", "pause 5", "key Escape", "ended"],
-    follows: "the run's text on the clipboard and shared; a new run starts below the old one, which stays",
+    follows: "the result, then the run's text, on the clipboard and shared; a new run starts below the old one, which stays",
     check: async (page) => {
       const shown = await page.$eval('[role="log"]', (log) => log.textContent);
       await act(page, "tap #copy");
-      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), shown);
+      const copied = await page.evaluate(() => navigator.clipboard.readText());
+      assert.ok(copied.startsWith("TOTAL COMPOSITE: 64\n") && copied.endsWith(`\n\n${shown}`), copied);
       assert.ok(shown.endsWith("TOTAL COMPOSITE: 64\n\nPress any key to continue . . . \n"));
       assert.equal(await page.$eval("#share", (button) => button.hidden), true);
       await act(page, "wait 900");

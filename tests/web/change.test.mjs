@@ -1,0 +1,225 @@
+// A slip seen late, on a phone: an answer changed at the result or mid-run
+// (its Change button beside it in the list of answers), the new run given
+// the other answers by question and going on by itself up to where the old
+// one had got; Start again mid-run, and the old answers given again; the
+// copied text, result first. Typed and tapped as on the phone profile, with
+// an Android on-screen keyboard; a button is tapped once it has been in
+// sight for a moment, a warning overridden once it has been read.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import {
+  accessibilityViolations, launchBrowser, phonePage, pressSoftKey, programText, startServer, tap, typeText,
+  waitForProgram,
+} from "./browser.mjs";
+
+let browser;
+let server;
+before(async () => {
+  browser = await launchBrowser();
+  server = await startServer();
+  await browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin,
+    ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+});
+after(async () => {
+  await browser.close();
+  await server.close();
+});
+
+const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+
+async function phone() {
+  const page = await phonePage(browser);
+  await page.goto(server.url);
+  assert.equal(await waitForProgram(page), "answer");
+  return page;
+}
+
+// Each answer typed and entered when the program asks; each pause ended by
+// the keyboard's Space.
+async function answer(page, answers) {
+  for (const text of answers) {
+    while (await waitForProgram(page) === "key") await pressSoftKey(page, "Space");
+    await typeText(page, text);
+    await pressSoftKey(page, "Enter");
+  }
+}
+
+async function toEnd(page) {
+  let state;
+  while ((state = await waitForProgram(page)) === "key") await pressSoftKey(page, "Space");
+  assert.equal(state, "ended");
+}
+
+// The button of that accessible name, brought into sight, tapped once it
+// has been there a moment.
+async function tapButton(page, name) {
+  const button = await page.waitForSelector(`::-p-aria([name="${name}"][role="button"])`, { visible: true });
+  await button.evaluate((shown) => shown.scrollIntoView({ block: "nearest" }));
+  await pause(1200);
+  const box = await button.boundingBox();
+  assert.ok(box.height >= 44, `${name}: ${box.height} px tall`);
+  await tap(page, [box.x + box.width / 2, box.y + box.height / 2]);
+}
+
+function seen(page) {
+  return page.evaluate(() => {
+    const field = document.querySelector("#answer");
+    return {
+      label: field.labels[0].textContent,
+      field: field.value,
+      selected: field.value.slice(field.selectionStart, field.selectionEnd),
+      focused: document.activeElement === field,
+      warning: document.querySelector('[role="alert"]').textContent,
+    };
+  });
+}
+
+// The list of answers: each line its question and answer.
+function listed(page) {
+  return page.$$eval("#answers dl div", (rows) => rows.map((row) =>
+    `${row.querySelector("dt").textContent}: ${row.querySelector("dd").textContent}`));
+}
+
+// The answers echoed in the run going on.
+function echoes(page) {
+  return page.$$eval(".answer", (shown) => shown.filter((echo) => !echo.closest(".earlier")).map((echo) => echo.textContent));
+}
+
+const workedExample = ["240", "S", "A1", "B2", "B3", "C4", "A1", "60"];
+const ending = (total) => `\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: ${total}\n\n`;
+
+test("PHYSICS changed from B3 to A1 at the result: 65.3333 with nothing else typed; the copied text, result first", async () => {
+  const page = await phone();
+  await answer(page, workedExample);
+  await toEnd(page);
+  assert.deepEqual(await listed(page), ["JAMB SCORE: 240", "Stream: S", "MATHEMATICS: A1", "ENGLISH LANGUAGE: B2",
+    "PHYSICS: B3", "CHEMISTRY: C4", "BIOLOGY: A1", "POST UTME SCORE: 60"]);
+  assert.deepEqual(await accessibilityViolations(page), []);
+  const before = await page.$eval('[role="log"]', (log) => log.textContent);
+
+  await tapButton(page, "Change PHYSICS");
+  assert.equal(await waitForProgram(page), "answer");
+  const asked = await seen(page);
+  assert.match(asked.label, /PHYSICS/);
+  assert.deepEqual([asked.field, asked.selected, asked.focused], ["B3", "B3", true]);
+  assert.ok((await programText(page)).endsWith("MATHEMATICS: ENGLISH LANGUAGE: PHYSICS: "));
+  await typeText(page, "A1");
+  await pressSoftKey(page, "Enter");
+  assert.equal(await waitForProgram(page), "ended");
+  assert.ok((await programText(page)).endsWith(ending("65.3333")));
+  assert.deepEqual(await echoes(page), ["240\n", "S\n", "A1\n", "B2\n", "A1\n", "C4\n", "A1\n", "60\n"]);
+  // The old run stays above, whole.
+  assert.equal(await page.$eval(".earlier", (earlier) => earlier.textContent), before);
+  assert.equal((await listed(page))[4], "PHYSICS: A1");
+
+  await page.waitForFunction(() => document.querySelector("#parts").checkVisibility());
+  await tapButton(page, "Copy");
+  await page.waitForFunction(() => document.querySelector('[role="status"]').textContent === "The run is copied, as text.");
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  assert.deepEqual(copied.split("\n").slice(0, 12), ["TOTAL COMPOSITE: 65.3333",
+    "Parts: UTME 30 + O'level 17.3333 + post-UTME 18", "JAMB SCORE: 240", "Stream: S", "MATHEMATICS: A1",
+    "ENGLISH LANGUAGE: B2", "PHYSICS: A1", "CHEMISTRY: C4", "BIOLOGY: A1", "POST UTME SCORE: 60", "",
+    "\t\t***KELVORAN"]);
+  assert.ok(copied.endsWith("TOTAL COMPOSITE: 65.3333\n\nPress any key to continue . . . \n"));
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test("JAMB SCORE changed to 250 while the run waits at CHEMISTRY: the new run waits there too, and gives 65.25", async () => {
+  const page = await phone();
+  await answer(page, ["240", "S", "A1", "B2", "B3"]);
+  assert.equal(await waitForProgram(page), "answer");
+  await tapButton(page, "Your answers");
+  assert.deepEqual(await listed(page), ["JAMB SCORE: 240", "Stream: S", "MATHEMATICS: A1", "ENGLISH LANGUAGE: B2",
+    "PHYSICS: B3"]);
+  assert.deepEqual(await accessibilityViolations(page), []);
+
+  await tapButton(page, "Change JAMB SCORE");
+  assert.equal(await waitForProgram(page), "answer");
+  const asked = await seen(page);
+  assert.match(asked.label, /JAMB SCORE/);
+  assert.deepEqual([asked.field, asked.selected], ["240", "240"]);
+  await typeText(page, "250");
+  await pressSoftKey(page, "Enter");
+  assert.equal(await waitForProgram(page), "answer");
+  assert.ok((await programText(page)).endsWith("ENGLISH LANGUAGE: PHYSICS: CHEMISTRY: "));
+  assert.deepEqual(await echoes(page), ["250\n", "S\n", "A1\n", "B2\n", "B3\n"]);
+  assert.match((await seen(page)).label, /CHEMISTRY/);
+  await answer(page, ["C4", "A1", "60"]);
+  await toEnd(page);
+  assert.ok((await programText(page)).endsWith(ending("65.25")));
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test("the stream changed from S to C at the result: the commercial subjects it lacks are asked, and the rest given", async () => {
+  const page = await phone();
+  await answer(page, workedExample);
+  await toEnd(page);
+  await tapButton(page, "Change the stream");
+  assert.equal(await waitForProgram(page), "answer");
+  assert.deepEqual(await seen(page).then(({ field, selected }) => [field, selected]), ["S", "S"]);
+  await typeText(page, "C");
+  await pressSoftKey(page, "Enter");
+  for (const [subject, grade] of [["ECONOMICS", "C4"], ["FINANCIAL ACCOUNTING", "A1"], ["COMMERCE", "B2"],
+    ["GOVERNMENT", "0"], ["GEOGRAPHY", "A1"]]) {
+    assert.equal(await waitForProgram(page), "answer");
+    assert.ok((await programText(page)).endsWith(`${subject}: `), subject);
+    assert.match((await seen(page)).label, new RegExp(subject));
+    await typeText(page, grade);
+    await pressSoftKey(page, "Enter");
+  }
+  assert.equal(await waitForProgram(page), "ended");
+  assert.deepEqual(await echoes(page), ["240\n", "C\n", "A1\n", "B2\n", "C4\n", "A1\n", "B2\n", "0\n", "A1\n", "60\n"]);
+  assert.ok((await programText(page)).endsWith(ending("68.6667")));
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test("a changed answer of 2 40 is held with a warning, and goes as it is at Enter again", async () => {
+  const page = await phone();
+  await answer(page, ["240", "S"]);
+  assert.equal(await waitForProgram(page), "answer");
+  await tapButton(page, "Your answers");
+  await tapButton(page, "Change JAMB SCORE");
+  assert.equal(await waitForProgram(page), "answer");
+  await typeText(page, "2 40");
+  await pressSoftKey(page, "Enter");
+  assert.equal(await waitForProgram(page), "answer");
+  const held = await seen(page);
+  assert.match(held.warning, /“40” would answer the next question, the stream question/);
+  assert.equal(held.field, "2 40");
+  assert.deepEqual(await echoes(page), []);
+  await pause(1500);
+  await pressSoftKey(page, "Enter");
+  // The stream question takes 4 and 0, rejects them, and is given S again.
+  assert.equal(await waitForProgram(page), "answer");
+  assert.deepEqual(await echoes(page), ["2 40\n", "S\n"]);
+  assert.ok((await programText(page)).endsWith("Commercial: MATHEMATICS: "));
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test("Start again at a grade question: the run left stays above, and its answers are offered again", async () => {
+  const page = await phone();
+  await answer(page, ["240", "S", "A1"]);
+  assert.equal(await waitForProgram(page), "answer");
+  const left = await page.$eval('[role="log"]', (log) => log.textContent);
+  await tapButton(page, "Start again");
+  assert.equal(await waitForProgram(page), "answer");
+  assert.equal(await page.$eval(".earlier", (earlier) => earlier.textContent), left);
+  assert.ok((await programText(page)).endsWith("\n\n\nJAMB SCORE: "));
+  assert.equal((await seen(page)).focused, true);
+  await tapButton(page, "Answer again as before: 240 · S · A1");
+  assert.equal(await waitForProgram(page), "answer");
+  assert.ok((await programText(page)).endsWith("MATHEMATICS: ENGLISH LANGUAGE: "));
+  // Nothing is stored: a reload asks first.
+  const dialogs = [];
+  page.on("dialog", (dialog) => {
+    dialogs.push(dialog.type());
+    dialog.accept();
+  });
+  await page.reload();
+  assert.deepEqual(dialogs, ["beforeunload"]);
+  await page.close();
+});

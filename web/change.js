@@ -1,0 +1,175 @@
+// The answers beside their questions, each with a Change button, and the
+// change itself: a new run, given the old run's answers by question (not by
+// position), with the one changed asked for in the field. The run's pauses
+// pass by themselves while it is given them, and it goes on without a stop
+// up to where the old run had got: its end, if it had ended, or else the
+// first question that the old run left unanswered. A question the old run
+// never asked (after the stream went from S to C: ECONOMICS ...) is asked.
+import { asking, end, field, result } from "./elements.js";
+import { answersOf, changeName, shownName } from "./answers.js";
+import { handOver, run } from "./run.js";
+import { tapAnswers } from "./entry.js";
+
+const region = document.getElementById("answers");
+const list = document.getElementById("answers-list");
+const none = document.getElementById("answers-none");
+const tools = document.getElementById("tools");
+const toggle = document.getElementById("show-answers");
+
+// The longest answer shown whole in the list; a longer one is cut, though
+// the run is given all of it.
+const shownMost = 40;
+
+// Its Change buttons take no tap in the moment after the list appears or
+// changes, as Start again at the end (web/result.js): the second tap of a
+// double tap that ended the last pause may come where they are.
+const settleMilliseconds = 800;
+let changeFrom = 0;
+list.addEventListener("mousedown", (event) => {
+  if (performance.now() < changeFrom) event.preventDefault();
+});
+
+// The list during a run is behind the "Your answers" button; at the end it
+// is under the result.
+let open = false;
+let shown = null;  // what the list shows, to leave it be (and its focus) when nothing changed
+export function showAnswers() {
+  const state = run;
+  tools.hidden = !state || state.finished || state.handed === 0;
+  toggle.setAttribute("aria-expanded", String(open));
+  const wasHidden = region.hidden;
+  region.hidden = !state || (result.hidden && (!open || asking.hidden || tools.hidden));
+  if (region.hidden) return;
+  if (wasHidden) changeFrom = performance.now() + settleMilliseconds;
+  const answers = answersOf(state);
+  const seen = JSON.stringify(answers);
+  if (seen === shown) return;
+  shown = seen;
+  changeFrom = performance.now() + settleMilliseconds;
+  none.textContent = !answers ? "More answers were given than the page keeps, and they cannot be listed by question."
+    : answers.length === 0 ? "No answer has been taken yet." : "";
+  none.hidden = none.textContent === "";
+  list.replaceChildren(...(answers || []).map(({ name, text, readable }) => {
+    const row = document.createElement("div");
+    const question = document.createElement("dt");
+    question.textContent = shownName(name);
+    const answer = document.createElement("dd");
+    answer.textContent = text.length > shownMost ? `${text.slice(0, shownMost)}…` : text;
+    if (!readable) {
+      const note = document.createElement("span");
+      note.className = "note";
+      note.textContent = text === "" ? "(none: the input ended)" : " (not readable: the run ended)";
+      answer.append(note);
+    }
+    const action = document.createElement("dd");
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = "change";
+    const named = document.createElement("span");
+    named.className = "unseen";
+    named.textContent = ` ${changeName(name)}`;
+    button.append("Change", named);
+    button.addEventListener("click", (event) => {
+      // A pointer's click (the keyboard's has no detail) too soon; at a
+      // pause, a tap only ends it (web/entry.js), as anywhere.
+      if (event.detail > 0 && performance.now() < changeFrom) return;
+      if (tapAnswers(event)) change(name);
+    });
+    action.append(button);
+    row.append(question, answer, action);
+    return row;
+  }));
+}
+
+toggle.addEventListener("click", (event) => {
+  if (!tapAnswers(event)) return;
+  open = !open;
+  showAnswers();
+});
+
+// A new run starts closed (web/start.js).
+export function closeAnswers() {
+  open = false;
+  shown = null;
+  showAnswers();
+}
+
+// Starts a new run below the last one: given by web/start.js.
+let startNewRun = null;
+export function onChange(start) {
+  startNewRun = start;
+}
+
+// The replay under way: the run it is for, the old answers to give it and
+// those of the questions being changed, by question; the old answer put in
+// the field and the question it is for, until that question has its new
+// answer; and whether the old run had ended.
+let replay = null;
+function change(name) {
+  const old = run;
+  const answers = old && answersOf(old);
+  const changed = answers && answers.find((answer) => answer.name === name);
+  if (!changed) return;
+  const given = {};
+  const changing = {};
+  let toEnd = old.finished;
+  // A change while the run of an earlier one is still being given its
+  // answers keeps those it has not come to yet, the changes still to make,
+  // and where it was to go.
+  if (replay && replay.run === old && !old.finished) {
+    for (const question of Object.keys(replay.given)) given[question] = replay.given[question];
+    for (const question of Object.keys(replay.changing)) changing[question] = replay.changing[question];
+    if (replay.placed !== null) changing[replay.placed.name] = replay.placed.old;
+    toEnd = replay.toEnd;
+  }
+  for (const answer of answers) if (answer.readable && !(answer.name in changing)) given[answer.name] = answer.text;
+  delete given[name];
+  changing[name] = changed.text;
+  startNewRun();
+  // At once, not when the new run comes to the question: a phone brings
+  // its keyboard up only for a focus that a tap gives.
+  field.focus();
+  replay = { run, given, changing, placed: null, toEnd };
+}
+
+// At each question of the run: the old answer to it, if the replay has one;
+// the old answer to the question being changed put in the field, selected,
+// for the person to change; at a question with no old answer, the replay
+// stops there unless the old run had got further (to its end), and goes on
+// after it. Called by web/start.js once the field is ready for the question.
+export function replayAt(question) {
+  if (!replay || replay.run !== run || !question) return;
+  putAway();
+  const { name } = question;
+  if (name in replay.changing) {
+    replay.placed = { name, old: replay.changing[name] };
+    delete replay.changing[name];
+    field.value = replay.placed.old;
+    field.setSelectionRange(0, field.value.length);
+    if (document.activeElement !== field) field.focus();
+    end.textContent = `${shownName(name)}: the old answer is in the field. Change it, then Enter or OK.`;
+    return;
+  }
+  end.textContent = "";
+  if (name in replay.given) {
+    const text = replay.given[name];
+    delete replay.given[name];
+    handOver(`${text}\n`);
+    return;
+  }
+  if (!replay.toEnd) replay = null;
+}
+
+// The old answer put in the field goes once the question has its new one,
+// also where a button gave it, leaving the field as it was.
+function putAway() {
+  if (replay.placed !== null && field.value === replay.placed.old) field.value = "";
+  replay.placed = null;
+}
+
+// A pause of the run being given its old answers passes by itself.
+export function replayPause() {
+  if (!replay || replay.run !== run || !run.endPause) return;
+  putAway();
+  run.endPause();
+}
