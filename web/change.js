@@ -8,7 +8,7 @@
 import { asking, end, field, result } from "./elements.js";
 import { answersOf, changeName, shownName } from "./answers.js";
 import { handOver, run } from "./run.js";
-import { tapAnswers } from "./entry.js";
+import { tapAnswers } from "./taps.js";
 
 const region = document.getElementById("answers");
 const list = document.getElementById("answers-list");
