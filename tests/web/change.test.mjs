@@ -187,7 +187,7 @@ test("a changed answer of 2 40 is held with a warning, and goes as it is at Ente
   await pressSoftKey(page, "Enter");
   assert.equal(await waitForProgram(page), "answer");
   const held = await seen(page);
-  assert.match(held.warning, /“40” would answer the next question, the stream question/);
+  assert.match(held.warning, /JAMB SCORE would be 2, and “40” would then answer the stream question/);
   assert.equal(held.field, "2 40");
   assert.deepEqual(await echoes(page), []);
   await pause(1500);

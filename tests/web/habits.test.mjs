@@ -93,7 +93,7 @@ function echoes(page) {
 //                  on the way (lines still waiting their turn)
 //   retap          a tap or a click where the last was, as soon as another
 //                  button has come there (a finger's second tap, on what
-//                  has just appeared under it)
+//                  has just appeared under it), or after 2 s if none does
 //   slowcheck MS   from now on each start of the program (a run, or the
 //                  dry run that checks a typed line) takes MS ms longer:
 //                  what is typed meanwhile races the check, every time
@@ -176,7 +176,7 @@ async function actAtOnce(page, step) {
       await page.waitForFunction((left, top, was) => {
         const there = document.elementFromPoint(left, top);
         return there.closest("button") && there.textContent !== was;
-      }, { timeout: 10000 }, x, y, first);
+      }, { timeout: 2000 }, x, y, first).catch(() => {});
       return tap(page, [x, y]);
     }
     case "slowcheck":
