@@ -1,14 +1,16 @@
 # Writes OUTPUT: the page's markup PAGE with its style STYLE in place of its
 # line "<!-- the style -->", the script SUPPORT (which part of the page to
 # show) in place of its line "<!-- the support check -->", the program's script
-# PROGRAM in place of its line "<!-- the program -->", the page's own
-# script SCRIPT (its modules bundled into one) in place of its line
-# "<!-- the script -->", and its
-# Content-Security-Policy naming the page's scripts and style by their
-# SHA-256 hashes, in place of "@SCRIPT_HASHES@" and "@STYLE_HASHES@": they
-# run, and nothing else inline.
+# PROGRAM (Emscripten's loader and web/program.js) with the program's
+# WebAssembly WASM in hexadecimal digits in place of its "@PROGRAM_HEX@", in
+# place of its line "<!-- the program -->", the page's own script SCRIPT
+# (its modules bundled into one) in place of its line "<!-- the script -->",
+# and its Content-Security-Policy naming the page's scripts and style by
+# their SHA-256 hashes, in place of "@SCRIPT_HASHES@" and "@STYLE_HASHES@":
+# they run, and nothing else inline.
 #
-#   cmake -D PAGE=... -D STYLE=... -D SUPPORT=... -D SCRIPT=... -D PROGRAM=... -D OUTPUT=... -P inline.cmake
+#   cmake -D PAGE=... -D STYLE=... -D SUPPORT=... -D SCRIPT=... -D PROGRAM=... -D WASM=... -D OUTPUT=...
+#         -P inline.cmake
 file(READ ${PAGE} page)
 
 # Puts TEXT in place of the line "<!-- MARKER -->" of the page.
@@ -32,10 +34,13 @@ string(FIND "${program}" "</script" inside)
 if(NOT inside EQUAL -1)
   message(FATAL_ERROR "${PROGRAM} holds \"</script\", which would end the page's script element early")
 endif()
-# The program's WebAssembly is inside its script, where Emscripten's loader
-# would still try to fetch it as a data: URL first; with no fetch in its
-# scope it decodes it at once, and the page asks for nothing.
-put_in_place("the program" "<script>\n{\nconst fetch = undefined;\n${program}\n}\n</script>\n")
+string(FIND "${program}" "\"@PROGRAM_HEX@\"" marker)
+if(marker EQUAL -1)
+  message(FATAL_ERROR "${PROGRAM} has no \"@PROGRAM_HEX@\" for the program's WebAssembly")
+endif()
+file(READ ${WASM} wasm HEX)
+string(REPLACE "\"@PROGRAM_HEX@\"" "\"${wasm}\"" program "${program}")
+put_in_place("the program" "<script>\n${program}</script>\n")
 
 # HEX (an even number of hexadecimal digits) in base64, into VARIABLE.
 function(hex_to_base64 hex variable)
