@@ -1,12 +1,13 @@
-// The web page's figures (bash bench/web): the page gzipped; the time from
-// the start of its load to its first prompt on screen, on a phone (360 CSS
-// px, 4x slower processor, 1.6 Mbit/s with 150 ms round trips), the page
-// served gzipped over HTTP; and the time from a paste of all of the worked
-// example's answers to TOTAL COMPOSITE on screen, each pause ended by a key
-// as soon as it shows, on this machine as it is and on the phone; and on the
-// phone, the time from Enter on a typed answer to its echo, the page
-// checking it first in a dry run of the program. Medians of several runs,
-// each in a fresh page.
+// The web page's figures (bash bench/web), beside those of the page of an
+// earlier commit, BEFORE_PAGE (bench/web builds it), measured in the same
+// run: the page gzipped; the time from the start of its load to its first
+// prompt on screen on a phone (360 CSS px, 4x slower processor) on three
+// networks, the page served gzipped over HTTP; and the time from a paste of
+// all of the worked example's answers to TOTAL COMPOSITE on screen, each
+// pause ended by a key as soon as it shows, on this machine as it is and on
+// the phone; and on the phone, the time from Enter on a typed answer to its
+// echo, the page checking it first in a dry run of the program. Medians of
+// several runs, each in a fresh page, the two pages taking turns to go first.
 import fs from "node:fs";
 import zlib from "node:zlib";
 import {
@@ -15,6 +16,14 @@ import {
 
 const runs = 7;
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// The phone's networks: what it gets down and sends up, in bytes per
+// second, and the time of a round trip.
+const networks = [
+  { name: "phone (1.6 Mbit/s, 150 ms)", download: 1.6e6 / 8, upload: 750e3 / 8, latency: 150, target: 0.7 },
+  { name: "slow 3G (400 kbit/s, 400 ms)", download: 400e3 / 8, upload: 400e3 / 8, latency: 400, target: 1.2 },
+  { name: "2G (250 kbit/s, 300 ms)", download: 250e3 / 8, upload: 50e3 / 8, latency: 300, target: 1.3 },
+];
 
 // Installed before the page's own script: the moment the first prompt is in
 // the console and the program waits, and the next frame after it.
@@ -74,52 +83,82 @@ async function pasteToTotal(page) {
   return page.evaluate(() => window.pasteToTotal);
 }
 
-const browser = await launchBrowser();
-const server = await startServer();
-const firstPrompt = [];
-const desktop = [];
-const phone = [];
-const checked = [];
-try {
-  for (let run = 0; run < runs; ++run) {
+// One run of every figure on the page that `server` serves, into `times`.
+async function measure(browser, server, times) {
+  for (const network of networks) {
     const page = await phonePage(browser);
+    await page.emulateNetworkConditions(network);
     await page.evaluateOnNewDocument(watchFirstPrompt);
     await page.goto(server.url);
-    firstPrompt.push(await page.evaluate(() => window.firstPromptShown));
-    phone.push(await pasteToTotal(page));
+    times.firstPrompt[network.name].push(await page.evaluate(() => window.firstPromptShown));
+    if (network === networks[0]) times.phone.push(await pasteToTotal(page));
     await page.close();
+  }
 
-    const typing = await phonePage(browser);
-    await typing.goto(server.url);
-    await waitForProgram(typing);
-    checked.push(await typing.evaluate(enterToEcho));
-    await typing.close();
+  const typing = await phonePage(browser);
+  await typing.goto(server.url);
+  await waitForProgram(typing);
+  times.checked.push(await typing.evaluate(enterToEcho));
+  await typing.close();
 
-    const plain = await browser.newPage();
-    await plain.goto(server.url);
-    desktop.push(await pasteToTotal(plain));
-    await plain.close();
+  const plain = await browser.newPage();
+  await plain.goto(server.url);
+  times.desktop.push(await pasteToTotal(plain));
+  await plain.close();
+}
+
+const pages = [{ label: "now", file: pagePath }];
+if (process.env.BEFORE_PAGE) pages.unshift({ label: process.env.BEFORE_LABEL || "before", file: process.env.BEFORE_PAGE });
+for (const page of pages) {
+  page.gzipped = zlib.gzipSync(fs.readFileSync(page.file), { level: 9 }).length;
+  page.times = { firstPrompt: {}, desktop: [], phone: [], checked: [] };
+  for (const network of networks) page.times.firstPrompt[network.name] = [];
+}
+
+const browser = await launchBrowser();
+const servers = [];
+try {
+  for (const page of pages) servers.push(await startServer(page.file));
+  for (let run = 0; run < runs; ++run) {
+    for (let turn = 0; turn < pages.length; ++turn) {
+      const which = (run + turn) % pages.length;
+      await measure(browser, servers[which], pages[which].times);
+    }
   }
 } finally {
   await browser.close();
-  await server.close();
+  for (const server of servers) await server.close();
 }
 
-const gzipped = zlib.gzipSync(fs.readFileSync(pagePath), { level: 9 }).length;
-const row = (figure, value, target = "", verdict = "") =>
-  console.log(`${figure.padEnd(52)} ${value.padStart(10)}  ${target.padEnd(10)} ${verdict}`.trimEnd());
-const met = (good) => (good ? "met" : "MISSED");
-console.log(`the web page, ${pagePath}: medians of ${runs} runs, each in a fresh page`);
+// A row of figures, one for each page; the target and the verdict are for
+// the page of this build, the last.
+const row = (figure, values, target = "", good = null) => {
+  const verdict = good === null ? "" : good ? "met" : "MISSED";
+  const cells = values.map((value) => value.padStart(10)).join(" ");
+  console.log(`${figure.padEnd(52)} ${cells}  ${target.padEnd(10)} ${verdict}`.trimEnd());
+};
+const now = pages[pages.length - 1];
+const seconds = (time) => `${(time / 1000).toFixed(3)} s`;
+const milliseconds = (time) => `${time.toFixed(1)} ms`;
+for (const page of pages) console.log(`${page.label}: ${page.file}`);
+console.log(`medians of ${runs} runs, each in a fresh page, the pages taking turns`);
 console.log();
-row("figure", "value", "target", "verdict");
-row("the page, gzipped (-9)", `${(gzipped / 1024).toFixed(1)} KiB`, "<= 40 KiB", met(gzipped <= 40 * 1024));
-const first = median(firstPrompt);
-row("first prompt on screen, phone", `${(first / 1000).toFixed(3)} s`, "<= 1.5 s", met(first <= 1500));
-row("Enter to a typed line's echo (checked first), phone", `${median(checked).toFixed(1)} ms`);
-for (const [label, times, target] of [["this machine", desktop, 50], ["phone", phone, null]]) {
-  const inConsole = median(times.map((time) => time.inConsole));
-  const onScreen = median(times.map((time) => time.onScreen));
-  row(`paste to TOTAL COMPOSITE in the console, ${label}`, `${inConsole.toFixed(1)} ms`);
-  if (target === null) row(`paste to TOTAL COMPOSITE on screen, ${label}`, `${onScreen.toFixed(1)} ms`);
-  else row(`paste to TOTAL COMPOSITE on screen, ${label}`, `${onScreen.toFixed(1)} ms`, `<= ${target} ms`, met(onScreen <= target));
+row("figure", pages.map((page) => page.label), "target", null);
+row("the page, gzipped (-9, as served)", pages.map((page) => `${page.gzipped} B`), "<= 22000 B",
+  now.gzipped <= 22000);
+for (const network of networks) {
+  const first = (page) => median(page.times.firstPrompt[network.name]);
+  row(`first prompt on screen, ${network.name}`, pages.map((page) => seconds(first(page))),
+    `<= ${network.target} s`, first(now) <= network.target * 1000);
+}
+row("Enter to a typed line's echo (checked first), phone", pages.map((page) => milliseconds(median(page.times.checked))));
+for (const [label, kind, target] of [["this machine", "desktop", 50], ["phone", "phone", null]]) {
+  const inConsole = (page) => median(page.times[kind].map((time) => time.inConsole));
+  const onScreen = (page) => median(page.times[kind].map((time) => time.onScreen));
+  row(`paste to TOTAL COMPOSITE in the console, ${label}`, pages.map((page) => milliseconds(inConsole(page))));
+  if (target === null) row(`paste to TOTAL COMPOSITE on screen, ${label}`, pages.map((page) => milliseconds(onScreen(page))));
+  else {
+    row(`paste to TOTAL COMPOSITE on screen, ${label}`, pages.map((page) => milliseconds(onScreen(page))),
+      `<= ${target} ms`, onScreen(now) <= target);
+  }
 }

@@ -1,14 +1,17 @@
 # Writes OUTPUT: the page's markup PAGE with its style STYLE in place of its
 # line "<!-- the style -->", the script SUPPORT (which part of the page to
 # show) in place of its line "<!-- the support check -->", the program's script
-# PROGRAM in place of its line "<!-- the program -->", the page's own
-# script SCRIPT (its modules bundled into one) in place of its line
-# "<!-- the script -->", and its
+# PROGRAM (Emscripten's loader and web/program.js) in place of its line
+# "<!-- the program -->", the page's own script SCRIPT (its modules bundled
+# into one) in place of its line "<!-- the script -->", the program's
+# WebAssembly WASM as the text of the element #program (below) in place of
+# its line "<!-- the program's WebAssembly -->", and its
 # Content-Security-Policy naming the page's scripts and style by their
 # SHA-256 hashes, in place of "@SCRIPT_HASHES@" and "@STYLE_HASHES@": they
 # run, and nothing else inline.
 #
-#   cmake -D PAGE=... -D STYLE=... -D SUPPORT=... -D SCRIPT=... -D PROGRAM=... -D OUTPUT=... -P inline.cmake
+#   cmake -D PAGE=... -D STYLE=... -D SUPPORT=... -D SCRIPT=... -D PROGRAM=... -D WASM=... -D OUTPUT=...
+#         -P inline.cmake
 file(READ ${PAGE} page)
 
 # Puts TEXT in place of the line "<!-- MARKER -->" of the page.
@@ -32,10 +35,41 @@ string(FIND "${program}" "</script" inside)
 if(NOT inside EQUAL -1)
   message(FATAL_ERROR "${PROGRAM} holds \"</script\", which would end the page's script element early")
 endif()
-# The program's WebAssembly is inside its script, where Emscripten's loader
-# would still try to fetch it as a data: URL first; with no fetch in its
-# scope it decodes it at once, and the page asks for nothing.
-put_in_place("the program" "<script>\n{\nconst fetch = undefined;\n${program}\n}\n</script>\n")
+put_in_place("the program" "<script>\n${program}</script>\n")
+
+# The program's WebAssembly, last in the page, a character for each byte,
+# in a script element that holds data, not a script: byte B is the
+# character B + 32 (modulo 256) where that is printable ASCII other than
+# "<" or from U+00A0 to U+00FF, else that code plus 256 (a control character
+# or "<" would not stay as it is in the page). gzip compresses the bytes of
+# its UTF-8 nearly as well as the program's own; hexadecimal digits or
+# base64 would make more to download. web/program.js reads it back.
+set(digits 0 1 2 3 4 5 6 7 8 9 a b c d e f)
+foreach(byte RANGE 255)
+  math(EXPR code "(${byte} + 32) % 256")
+  if(code GREATER_EQUAL 32 AND code LESS 127 AND NOT code EQUAL 60)
+    string(ASCII ${code} character)
+  else()
+    if(code LESS 160)
+      math(EXPR code "${code} + 256")
+    endif()
+    math(EXPR lead "192 + (${code} >> 6)")
+    math(EXPR trail "128 + (${code} & 63)")
+    string(ASCII ${lead} ${trail} character)
+  endif()
+  math(EXPR high "${byte} >> 4")
+  math(EXPR low "${byte} & 15")
+  list(GET digits ${high} high)
+  list(GET digits ${low} low)
+  set("character_${high}${low}" "${character}")
+endforeach()
+file(READ ${WASM} wasm HEX)
+string(REGEX MATCHALL ".." bytes "${wasm}")
+set(text "")
+foreach(byte IN LISTS bytes)
+  string(APPEND text "${character_${byte}}")
+endforeach()
+put_in_place("the program's WebAssembly" "<script id=\"program\" type=\"text/plain\">${text}</script>\n")
 
 # HEX (an even number of hexadecimal digits) in base64, into VARIABLE.
 function(hex_to_base64 hex variable)

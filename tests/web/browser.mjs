@@ -66,9 +66,10 @@ export async function launchBrowser() {
 
 // The page as a static host serves it: one file, on the loopback address.
 // Every request it gets is logged. Like most hosts, it sends the page
-// compressed to a browser that takes gzip.
-export async function startServer() {
-  const page = fs.readFileSync(pagePath);
+// compressed to a browser that takes gzip. (The benchmark serves another
+// build of the page beside it, from `file`.)
+export async function startServer(file = pagePath) {
+  const page = fs.readFileSync(file);
   const compressed = zlib.gzipSync(page, { level: 9 });
   const requests = [];
   const server = http.createServer((request, response) => {

@@ -49,9 +49,10 @@ test("every script of the page in syntax that the oldest browsers with WebAssemb
 // Binaryen's validator (Emscripten's own) with every later feature off.
 test("the program's WebAssembly of the format's first version, which every browser with WebAssembly runs", () => {
   const built = fs.readFileSync(pagePath, "utf8");
-  const program = built.match(/data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)"/)[1];
+  // A character for each byte, its code less 32, modulo 256 (web/program.js).
+  const program = built.match(/<script id="program" type="text\/plain">([^<]*)<\/script>/)[1];
   const file = path.join(buildDir, "program.wasm");
-  fs.writeFileSync(file, Buffer.from(program, "base64"));
+  fs.writeFileSync(file, Buffer.from([...program].map((character) => (character.codePointAt(0) - 32) & 255)));
   execFileSync(process.env.WASM_OPT || "wasm-opt", ["--mvp-features", file, "-o", os.devNull], { stdio: "pipe" });
 });
 
