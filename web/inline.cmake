@@ -27,6 +27,10 @@ endfunction()
 file(READ ${STYLE} style)
 put_in_place("the style" "<style>\n${style}</style>\n")
 file(READ ${SUPPORT} support)
+# Its lines of nothing but a comment are for whoever reads web/support.js;
+# the page goes without them.
+string(REGEX REPLACE "(^|\n)[ ]*//[^\n]*" "" support "${support}")
+string(REGEX REPLACE "^\n+" "" support "${support}")
 put_in_place("the support check" "<script>\n${support}</script>\n")
 file(READ ${SCRIPT} script)
 put_in_place("the script" "<script>\n${script}</script>\n")
