@@ -23,7 +23,7 @@ let held = null;      // { line, state, handed, shownAt, edited }: the line held
 let meanwhile = "";   // typed into the field while a check ran and the line was then held
 
 // The warning above the field; "" takes it away.
-export function warn(message) {
+function warn(message) {
   if (warning.textContent !== message) warning.textContent = message;
 }
 
@@ -33,10 +33,6 @@ export function forgetLines() {
   held = null;
   meanwhile = "";
   warn("");
-}
-
-export function holding() {
-  return held !== null;
 }
 
 function busy() {
@@ -102,7 +98,7 @@ export function tapAnswer(answer) {
 
 // Hands over, in order, what waits, as far as the program has come: called
 // whenever something is added and whenever the program asks a question.
-export function takeWaiting() {
+function takeWaiting() {
   const state = run;
   while (checking === null && held === null && waiting.length > 0) {
     const item = waiting[0];

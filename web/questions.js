@@ -1,16 +1,16 @@
 // The questions, known by the prompt the program waits behind, and how it
 // reads their answers: a decimal number, a whole number, one character,
 // or a word (a grade, which counts only as one of the grade codes).
-export const science = ["MATHEMATICS", "ENGLISH LANGUAGE", "PHYSICS", "CHEMISTRY", "BIOLOGY"];
+const science = ["MATHEMATICS", "ENGLISH LANGUAGE", "PHYSICS", "CHEMISTRY", "BIOLOGY"];
 export const commercial = ["MATHEMATICS", "ENGLISH LANGUAGE", "ECONOMICS", "FINANCIAL ACCOUNTING", "COMMERCE",
   "GOVERNMENT", "GEOGRAPHY"];
-export const streamPrompt = "Enter S for Science, C for Commercial: ";
-export const preface = "Enter 0 for subjects you don't want to add";
+const streamPrompt = "Enter S for Science, C for Commercial: ";
+const preface = "Enter 0 for subjects you don't want to add";
 export const grades = ["A1", "B2", "B3", "C4", "C5", "C6", "D7", "E8", "F9"];
 export const jambQuestion = { read: "decimal", name: "JAMB SCORE" };
 export const putmeQuestion = { read: "whole", name: "POST UTME SCORE" };
 export const streamQuestion = { read: "letter", name: "the stream question" };
-export const gradeQuestion = (subjects, index) =>
+const gradeQuestion = (subjects, index) =>
   index < subjects.length ? { read: "grade", name: subjects[index], subjects, index } : putmeQuestion;
 
 export const resultLines = [

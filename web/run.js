@@ -29,7 +29,7 @@ export let run = null;  // the run going on: its answers, its pause
 const handOverMost = 16384;
 // The answers of a run are kept up to this many bytes for the check of a
 // typed line (web/check.js); past it, typed lines go unchecked.
-export const historyMost = 256 * 1024;
+const historyMost = 256 * 1024;
 const sliceMilliseconds = 15;
 let sliceStart = 0;
 function nextTask() {
@@ -150,7 +150,7 @@ function newRun() {
 
 // Leaving the page (reload, Back, closing it) while a run is under way,
 // once an answer is given, asks first: nothing of it is stored.
-export function askBeforeLeaving(event) {
+function askBeforeLeaving(event) {
   event.preventDefault();
   event.returnValue = "";
 }

@@ -177,6 +177,13 @@ export async function finishRun(page, endPause = () => page.keyboard.press("Spac
 // tap on it counts, with a margin each.
 export const readingMilliseconds = 1100;
 export const settledMilliseconds = 1000;
+// Lets the pages that `server` serves read and write the clipboard, as Copy
+// does, without asking.
+export function allowClipboard(browser, server) {
+  return browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin,
+    ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+}
+
 export function wait(milliseconds) {
   return new Promise((resolve) => setTimeout(resolve, milliseconds));
 }

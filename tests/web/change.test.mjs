@@ -8,8 +8,8 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import {
-  accessibilityViolations, launchBrowser, phonePage, pressSoftKey, programText, startServer, tap, typeText,
-  waitForProgram,
+  accessibilityViolations, allowClipboard, launchBrowser, phonePage, pressSoftKey, programText, startServer, tap,
+  typeText, wait, waitForProgram,
 } from "./browser.mjs";
 
 let browser;
@@ -17,15 +17,12 @@ let server;
 before(async () => {
   browser = await launchBrowser();
   server = await startServer();
-  await browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin,
-    ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+  await allowClipboard(browser, server);
 });
 after(async () => {
   await browser.close();
   await server.close();
 });
-
-const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
 async function phone() {
   const page = await phonePage(browser);
@@ -55,7 +52,7 @@ async function toEnd(page) {
 async function tapButton(page, name) {
   const button = await page.waitForSelector(`::-p-aria([name="${name}"][role="button"])`, { visible: true });
   await button.evaluate((shown) => shown.scrollIntoView({ block: "nearest" }));
-  await pause(1200);
+  await wait(1200);
   const box = await button.boundingBox();
   assert.ok(box.height >= 44, `${name}: ${box.height} px tall`);
   await tap(page, [box.x + box.width / 2, box.y + box.height / 2]);
@@ -190,7 +187,7 @@ test("a changed answer of 2 40 is held with a warning, and goes as it is at Ente
   assert.match(held.warning, /JAMB SCORE would be 2, and “40” would then answer the stream question/);
   assert.equal(held.field, "2 40");
   assert.deepEqual(await echoes(page), []);
-  await pause(1500);
+  await wait(1500);
   await pressSoftKey(page, "Enter");
   // The stream question takes 4 and 0, rejects them, and is given S again.
   assert.equal(await waitForProgram(page), "answer");

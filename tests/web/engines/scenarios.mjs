@@ -149,6 +149,14 @@ function pageWithoutWebAssembly() {
   return pathToFileURL(file).href;
 }
 
+// The worked example's whole text, byte for byte, its answers echoed, and
+// its end with status 0.
+async function expectWorkedExample(driver) {
+  assert.equal(await programText(driver), workedExample);
+  assert.equal(await exitStatus(driver), 0);
+  assert.deepEqual(await echoes(driver), workedAnswers.map((answer) => `${answer}\n`));
+}
+
 export const scenarios = [
   {
     name: "the worked example typed, each pause ended with a key, the odd 61 held and then handed over",
@@ -168,9 +176,7 @@ export const scenarios = [
         }
       }
       await finishWithSpaces(driver);
-      assert.equal(await programText(driver), workedExample);
-      assert.equal(await exitStatus(driver), 0);
-      assert.deepEqual(await echoes(driver), workedAnswers.map((answer) => `${answer}\n`));
+      await expectWorkedExample(driver);
     },
   },
   {
@@ -200,9 +206,7 @@ export const scenarios = [
         assert.equal(state, "key", "the run waits for an answer before its end");
         await tap(driver, "#continue");
       }
-      assert.equal(await programText(driver), workedExample);
-      assert.equal(await exitStatus(driver), 0);
-      assert.deepEqual(await echoes(driver), workedAnswers.map((answer) => `${answer}\n`));
+      await expectWorkedExample(driver);
     },
   },
   {
