@@ -195,8 +195,10 @@ document.addEventListener("click", (event) => {
 // line break, is their Enter and goes as the Enter key does (warnings
 // included); at a pause it only ends it, as does a blank. Other text
 // inserted at a pause ends it and is kept as a key's would be; the same
-// insertion again within `heldMilliseconds` (a key held down, sending it
-// over and over) ends no further pause. Text with a line end after other
+// insertion again within `heldMilliseconds` of the one that ended a pause
+// (a key held down, sending it over and over) ends no further pause. The
+// time counts from that one, not from the last repeat: keys pressed again
+// and again, however fast, still end a pause every `heldMilliseconds`. Text with a line end after other
 // text, or with several, pasted or inserted at once, is answers typed
 // ahead: each whole line goes to the stream at once, and an unfinished
 // last line stays in the field (a field that took a huge block first
@@ -214,7 +216,7 @@ field.addEventListener("beforeinput", (event) => {
     const what = lineEnd ? "\n" : event.inputType + ":" + inserted;
     const now = performance.now();
     const held = what === insertedAtPause.what && now - insertedAtPause.at < heldMilliseconds;
-    insertedAtPause = { what, at: now };
+    if (!held) insertedAtPause = { what, at: now };
     if (held || lineEnd || inserted === " ") {
       if (event.cancelable) event.preventDefault();
       if (!held) run.endPause();

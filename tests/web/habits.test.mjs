@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import {
-  buildDir, exitStatus, launchBrowser, phonePage, pressSoftKey, programText, readingMilliseconds, settledMilliseconds,
+  allowClipboard, buildDir, exitStatus, launchBrowser, phonePage, pressSoftKey, programText, readingMilliseconds, settledMilliseconds,
   softKey, startServer, tap, typeText, wait,
   waitForProgram,
 } from "./browser.mjs";
@@ -19,8 +19,7 @@ let server;
 before(async () => {
   browser = await launchBrowser();
   server = await startServer();
-  await browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin,
-    ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+  await allowClipboard(browser, server);
 });
 after(async () => {
   await browser.close();
@@ -78,6 +77,8 @@ function echoes(page) {
 //   softhold NAME  the same held: on the phone sent again every 50 ms, six
 //                  times in all, each a key of its own; on the desktop a
 //                  held key
+//   softagain NAME N MS  NAME as `soft` sends it, N times, MS ms apart (a
+//                  finger tapping a key again and again)
 //   tap SELECTOR   a tap or a click on an element
 //   choose LABEL   a tap or a click on the answer button LABEL
 //   tapat X Y      a tap or a click at a point
@@ -151,6 +152,14 @@ async function actAtOnce(page, step) {
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
       return;
+    case "softagain": {
+      const [name, times, apart] = rest;
+      for (let press = 0; press < Number(times); ++press) {
+        await pressSoftKey(page, name);
+        await wait(Number(apart));
+      }
+      return;
+    }
     case "key": {
       const keys = argument.split("+");
       for (const key of keys) await page.keyboard.down(key);
@@ -334,6 +343,15 @@ const habits = [
       await act(page, "wait 300");
       await act(page, "pause 2");
       assert.equal(await field(page), "");
+    },
+  },
+  {
+    habit: "Space tapped again and again, 150 ms apart, through the five pauses, as this profile's keyboard sends it",
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "softagain Space 40 150"],
+    follows: "the pauses end one after another, never stalled by the taps that follow fast: the run ends, TOTAL COMPOSITE: 64",
+    check: async (page) => {
+      await act(page, "ended");
+      assert.ok((await programText(page)).endsWith("\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 64\n\n"));
     },
   },
   {
