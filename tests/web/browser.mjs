@@ -188,10 +188,21 @@ export function wait(milliseconds) {
   return new Promise((resolve) => setTimeout(resolve, milliseconds));
 }
 
+// Ends the pauses, each with `press`, up to the next question or the end,
+// and says which. A pause that no press ends fails the test at once,
+// rather than leaving it pressing for ever.
+export async function passPauses(page, press) {
+  let state;
+  for (let presses = 0; (state = await waitForProgram(page)) === "key"; ++presses) {
+    if (presses === 100) throw new Error("a pause that 100 presses did not end");
+    await press();
+  }
+  return state;
+}
+
 export async function typeAnswers(page, lines, endPause = () => page.keyboard.press("Space"), held = null) {
   for (const line of lines) {
-    let state;
-    while ((state = await waitForProgram(page)) === "key") await endPause();
+    const state = await passPauses(page, endPause);
     if (state !== "answer") throw new Error(`the run ended before the answer ${JSON.stringify(line)}`);
     await page.keyboard.type(line);
     await page.keyboard.press("Enter");

@@ -8,7 +8,7 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import {
-  accessibilityViolations, allowClipboard, launchBrowser, phonePage, pressSoftKey, programText, startServer, tap,
+  accessibilityViolations, allowClipboard, launchBrowser, passPauses, phonePage, pressSoftKey, programText, startServer, tap,
   typeText, wait, waitForProgram,
 } from "./browser.mjs";
 
@@ -35,16 +35,14 @@ async function phone() {
 // the keyboard's Space.
 async function answer(page, answers) {
   for (const text of answers) {
-    while (await waitForProgram(page) === "key") await pressSoftKey(page, "Space");
+    await passPauses(page, () => pressSoftKey(page, "Space"));
     await typeText(page, text);
     await pressSoftKey(page, "Enter");
   }
 }
 
 async function toEnd(page) {
-  let state;
-  while ((state = await waitForProgram(page)) === "key") await pressSoftKey(page, "Space");
-  assert.equal(state, "ended");
+  assert.equal(await passPauses(page, () => pressSoftKey(page, "Space")), "ended");
 }
 
 // The button of that accessible name, brought into sight, tapped once it

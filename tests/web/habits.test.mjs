@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import {
-  allowClipboard, buildDir, exitStatus, launchBrowser, phonePage, pressSoftKey, programText, readingMilliseconds, settledMilliseconds,
+  allowClipboard, buildDir, exitStatus, launchBrowser, passPauses, phonePage, pressSoftKey, programText, readingMilliseconds, settledMilliseconds,
   softKey, startServer, tap, typeText, wait,
   waitForProgram,
 } from "./browser.mjs";
@@ -544,7 +544,7 @@ const habits = [
       assert.equal((await echoes(page)).length, before === "answer" ? 0 : 1);
       if (!again) return;
       await act(page, "key Enter");
-      while (await waitForProgram(page) === "key") await page.keyboard.press("Escape");
+      await passPauses(page, () => page.keyboard.press("Escape"));
       assert.equal((await echoes(page)).slice(-1)[0], `${typed}\n`);
       assert.match(await programText(page), again);
     },
@@ -562,7 +562,7 @@ const habits = [
       "answer", `type ${typed}`, "key Enter"],
     follows: "no alert: one Enter hands it over",
     check: async (page) => {
-      while (await waitForProgram(page) === "key") await page.keyboard.press("Escape");
+      await passPauses(page, () => page.keyboard.press("Escape"));
       assert.deepEqual(await page.evaluate(() => window.alerts), []);
       assert.equal((await echoes(page)).slice(-1)[0], `${typed}\n`);
       assert.equal(await field(page), "");
@@ -612,7 +612,7 @@ const habits = [
       assert.equal(await field(page), typed);
       assert.equal((await echoes(page)).length, before === "answer" ? 0 : 1);
       await act(page, "soft Enter");
-      while (await waitForProgram(page) === "key") await page.keyboard.press("Escape");
+      await passPauses(page, () => page.keyboard.press("Escape"));
       assert.equal((await echoes(page)).slice(-1)[0], `${typed}\n`);
       assert.match(await programText(page), again);
     },
