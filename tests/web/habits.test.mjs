@@ -77,8 +77,6 @@ function echoes(page) {
 //   softhold NAME  the same held: on the phone sent again every 50 ms, six
 //                  times in all, each a key of its own; on the desktop a
 //                  held key
-//   softagain NAME N MS  NAME as `soft` sends it, N times, MS ms apart (a
-//                  finger tapping a key again and again)
 //   tap SELECTOR   a tap or a click on an element
 //   choose LABEL   a tap or a click on the answer button LABEL
 //   tapat X Y      a tap or a click at a point
@@ -99,6 +97,8 @@ function echoes(page) {
 //                  dry run that checks a typed line) takes MS ms longer:
 //                  what is typed meanwhile races the check, every time
 //   busy           the console is busy (a check runs)
+//   again N MS STEP  STEP at once, N times, MS ms apart (a finger on a key or
+//                  a button again and again)
 //   quick STEP     STEP at once (below, the steps that follow a warning or
 //                  tap a button first give the eye its moment)
 // A person reads a warning before pressing Enter or OK again, and looks at
@@ -110,7 +110,7 @@ async function act(page, step) {
   if (word === "quick") return actAtOnce(page, argument);
   if (["key Enter", "soft Enter", "tap #ok", "doubletap #ok"].includes(step) && await alert(page) !== "") {
     await wait(readingMilliseconds);
-  } else if (["tap", "choose", "doubletap"].includes(word) && !/^\d/.test(argument)) {
+  } else if (["tap", "choose", "doubletap"].includes(word)) {
     await wait(settledMilliseconds);
   }
   return actAtOnce(page, step);
@@ -152,10 +152,10 @@ async function actAtOnce(page, step) {
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
       return;
-    case "softagain": {
-      const [name, times, apart] = rest;
-      for (let press = 0; press < Number(times); ++press) {
-        await pressSoftKey(page, name);
+    case "again": {
+      const [times, apart, ...again] = rest;
+      for (let time = 0; time < Number(times); ++time) {
+        await actAtOnce(page, again.join(" "));
         await wait(Number(apart));
       }
       return;
@@ -347,11 +347,20 @@ const habits = [
   },
   {
     habit: "Space tapped again and again, 150 ms apart, through the five pauses, as this profile's keyboard sends it",
-    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "softagain Space 40 150"],
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "again 40 150 soft Space"],
     follows: "the pauses end one after another, never stalled by the taps that follow fast: the run ends, TOTAL COMPOSITE: 64",
     check: async (page) => {
       await act(page, "ended");
       assert.ok((await programText(page)).endsWith("\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 64\n\n"));
+    },
+  },
+  {
+    habit: "Continue tapped every 450 ms through the five pauses",
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "tap #continue",
+      ...[2, 3, 4, 5].flatMap((pause) => ["wait 450", `pause ${pause}`, "quick tap #continue"])],
+    follows: "each tap ends a pause, Continue back in its place as the next pause comes: the run ends at the fifth",
+    check: async (page) => {
+      await act(page, "ended");
     },
   },
   {
