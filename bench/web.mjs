@@ -26,14 +26,17 @@ const networks = [
 ];
 
 // Installed before the page's own script: the moment the first prompt is in
-// the console and the program waits, and the next frame after it.
+// the console and the program waits, and the next frame after it (which may
+// come after the page's load event).
 function watchFirstPrompt() {
-  new MutationObserver((changes, observer) => {
-    const log = document.querySelector('[role="log"]');
-    if (!log || log.getAttribute("aria-busy") !== "false" || !log.textContent.includes("JAMB SCORE: ")) return;
-    observer.disconnect();
-    window.firstPromptShown = new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())));
-  }).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+  window.firstPromptShown = new Promise((resolve) => {
+    new MutationObserver((changes, observer) => {
+      const log = document.querySelector('[role="log"]');
+      if (!log || log.getAttribute("aria-busy") !== "false" || !log.textContent.includes("JAMB SCORE: ")) return;
+      observer.disconnect();
+      requestAnimationFrame(() => resolve(performance.now()));
+    }).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+  });
 }
 
 // From the paste to TOTAL COMPOSITE in the console and on screen (the next

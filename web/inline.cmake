@@ -41,7 +41,7 @@ if(NOT inside EQUAL -1)
 endif()
 put_in_place("the program" "<script>\n${program}</script>\n")
 
-# The program's WebAssembly, last in the page, a character for each byte,
+# The program's WebAssembly, before its loader, a character for each byte,
 # in a script element that holds data, not a script: byte B is the
 # character B + 32 (modulo 256) where that is printable ASCII other than
 # "<" or from U+00A0 to U+00FF, else that code plus 256 (a control character

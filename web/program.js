@@ -1,17 +1,13 @@
 // The program's WebAssembly, for Emscripten's loader above this. It comes
-// last in the page, in the element #program, a character for each byte
-// (web/inline.cmake says how), so that gzip compresses it nearly as well as
-// the bytes themselves, and the text of the page before it as well as
-// without it. It is compiled once, as soon as the page is read, and
-// instantiated for each run and each check of a typed line: the page
+// just before this script, in the element #program, a character for each
+// byte (web/inline.cmake says how), so that gzip compresses it nearly as
+// well as the bytes themselves. It is compiled once, as soon as this script
+// runs (in the background, while the page's own script comes and is read),
+// and instantiated for each run and each check of a typed line: the page
 // starts them as before, with createTallimark, which hands the loader the
 // compiled program.
 (() => {
   const newInstance = createTallimark;
-  const pageRead = new Promise((resolve) => {
-    if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", resolve);
-    else resolve();
-  });
   // Each character's code, less 32, modulo 256 (as a Uint8Array keeps it).
   const compile = () => {
     const text = document.getElementById("program").textContent;
@@ -21,7 +17,7 @@
   };
   // Without WebAssembly (web/support.js tells what the browser lacks), or
   // where it is refused, this fails quietly, and each run with it.
-  const compiled = pageRead.then(compile);
+  const compiled = Promise.resolve().then(compile);
   compiled.catch(() => {});
   createTallimark = (settings) => compiled.then((program) => new Promise((resolve, reject) => {
     const instantiateWasm = (imports, receive) => {
