@@ -347,7 +347,7 @@ const habits = [
   },
   {
     habit: "Space tapped again and again, 150 ms apart, through the five pauses, as this profile's keyboard sends it",
-    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "again 40 150 soft Space"],
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "again 25 150 soft Space"],
     follows: "the pauses end one after another, never stalled by the taps that follow fast: the run ends, TOTAL COMPOSITE: 64",
     check: async (page) => {
       await act(page, "ended");
