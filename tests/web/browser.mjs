@@ -9,6 +9,7 @@ import http from "node:http";
 import { createRequire } from "node:module";
 import path from "node:path";
 import zlib from "node:zlib";
+import { after } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 
@@ -182,6 +183,19 @@ export const settledMilliseconds = 1000;
 export function allowClipboard(browser, server) {
   return browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin,
     ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+}
+
+// A test file's browser and server, started at once and closed after its
+// last test; with `clipboard`, the page may read and write the clipboard.
+export async function browserAndServer({ clipboard = false } = {}) {
+  const browser = await launchBrowser();
+  const server = await startServer();
+  if (clipboard) await allowClipboard(browser, server);
+  after(async () => {
+    await browser.close();
+    await server.close();
+  });
+  return { browser, server };
 }
 
 export function wait(milliseconds) {

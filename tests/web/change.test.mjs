@@ -6,23 +6,13 @@
 // an Android on-screen keyboard; a button is tapped once it has been in
 // sight for a moment, a warning overridden once it has been read.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
-  accessibilityViolations, allowClipboard, launchBrowser, passPauses, phonePage, pressSoftKey, programText, startServer, tap,
-  typeText, wait, waitForProgram,
+  accessibilityViolations, browserAndServer, passPauses, phonePage, pressSoftKey, programText, tap, typeText, wait,
+  waitForProgram,
 } from "./browser.mjs";
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer();
-  await allowClipboard(browser, server);
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const { browser, server } = await browserAndServer({ clipboard: true });
 
 async function phone() {
   const page = await phonePage(browser);

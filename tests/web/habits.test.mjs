@@ -7,24 +7,13 @@
 // desktop (1280 × 800, a keyboard and a mouse).
 import assert from "node:assert/strict";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
-  allowClipboard, buildDir, exitStatus, launchBrowser, passPauses, phonePage, pressSoftKey, programText, readingMilliseconds, settledMilliseconds,
-  softKey, startServer, tap, typeText, wait,
-  waitForProgram,
+  browserAndServer, buildDir, exitStatus, passPauses, phonePage, pressSoftKey, programText, readingMilliseconds,
+  settledMilliseconds, softKey, tap, typeText, wait, waitForProgram,
 } from "./browser.mjs";
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer();
-  await allowClipboard(browser, server);
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const { browser, server } = await browserAndServer({ clipboard: true });
 
 const profiles = {
   phone: async () => {

@@ -4,22 +4,13 @@
 import assert from "node:assert/strict";
 import crypto from "node:crypto";
 import fs from "node:fs";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
-  accessibilityViolations, exitStatus, finishRun, launchBrowser, openPage, pagePath, paste, programText,
-  readTranscript, startServer, waitForProgram,
+  accessibilityViolations, browserAndServer, exitStatus, finishRun, openPage, pagePath, paste, programText,
+  readTranscript, waitForProgram,
 } from "./browser.mjs";
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer();
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const { browser, server } = await browserAndServer();
 
 // The page's JavaScript heap, once what is garbage has been collected.
 async function heapInUse(page) {

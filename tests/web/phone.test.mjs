@@ -5,24 +5,14 @@
 // Enter, its pauses ended by taps. A screenshot is left in the build folder.
 import assert from "node:assert/strict";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
-  buildDir, exitStatus, launchBrowser, phonePage, programText, readTranscript, startServer, typeAnswers,
-  waitForProgram,
+  browserAndServer, buildDir, exitStatus, phonePage, programText, readTranscript, typeAnswers, waitForProgram,
 } from "./browser.mjs";
 
 export const screenshot = path.join(buildDir, "phone.png");
 
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer();
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const { browser, server } = await browserAndServer();
 
 function layout(page) {
   return page.evaluate(() => {
