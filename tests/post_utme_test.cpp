@@ -39,6 +39,12 @@ TEST(PostUtmeScore, EvenWholeNumbersOnly) {
         {"61\n60\n", prompt + rejected + prompt + total("64"), 0},
         {"0\n", prompt + total("46"), 0},
         {"-4\n", prompt + total("44.8"), 0},
+        // -156 × 0.3 is -46.8, stored as -46.79999924; 46 less that is
+        // -0.79999924. With 0.3 as a float the part would be -46.80000305
+        // (total -0.800003); the sum taken before the part is stored, -0.8.
+        {"-156\n", prompt + total("-0.799999"), 0},
+        // -45.6 is stored as -45.59999847: the total is 0.40000153.
+        {"-152\n", prompt + total("0.400002"), 0},
         {"+60\n", prompt + total("64"), 0},
         {"060\n", prompt + total("64"), 0},
         {"100\n", prompt + total("76"), 0},
