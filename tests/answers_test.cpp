@@ -163,6 +163,10 @@ TEST(DecimalRead, ExtremeLengthsAndExponents) {
         {double_halfway + string(2000, '0') + "1", true, std::nextafter(1.0f, 2.0f), ""},
         {double_halfway + string(2000, '0') + "e0", true, 1, ""},
         {"1e" + nines, false, 0, ""},
+        // 2^64 + 2: an exponent counted in 64 bits that wrapped around
+        // would be 2 (or -2), and the answer 100 (or 0.01).
+        {"1e18446744073709551618", false, 0, ""},
+        {"1e-18446744073709551618", true, 0, ""},
         {"1e-" + nines, true, 0, ""},
         {"-1e-" + nines, true, -0.0f, ""},
         {"0e" + nines, true, 0, ""},
