@@ -233,6 +233,12 @@ namespace {
         tcsetattr(STDIN_FILENO, TCSANOW, &settings);
     }
     for (int signal_number : setup.ignored_signals) signal(signal_number, SIG_IGN);
+    if (setup.file_size_limit >= 0) {
+        rlimit file_size{};
+        getrlimit(RLIMIT_FSIZE, &file_size);
+        file_size.rlim_cur = static_cast<rlim_t>(setup.file_size_limit);
+        setrlimit(RLIMIT_FSIZE, &file_size);
+    }
     if (setup.terminal_name_unusable) {
         // The program is opened while its folder can still be walked: the
         // user it then runs as may not be let into the build folder.

@@ -94,6 +94,9 @@ struct TerminalSetup {
     bool terminal_name_unusable = false;
     // The program has no controlling terminal: /dev/tty cannot be opened.
     bool no_controlling_terminal = false;
+    // The most bytes a file may take from the program (`ulimit -f`, in
+    // bytes; -1: no limit set).
+    long long file_size_limit = -1;
 };
 
 // False when no pseudo-terminal can be opened here.

@@ -493,6 +493,19 @@ TEST(UnusualInput, EndOfInputAtATerminal) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
     }
     {
+        // Ctrl-D after the score hands it over; Ctrl-D again, on the empty
+        // line, ends the input after it. The score counts, and the end
+        // stays the end: the S typed after it is never read.
+        SCOPED_TRACE("ctrl-d after a score, then more typed");
+        TerminalRun run;
+        if (!start_at_terminal(run)) GTEST_SKIP() << no_terminal;
+        answer_at(run, "JAMB SCORE: ", "240\x04\x04S\r");
+        ASSERT_TRUE(wait_for_text(run, "Commercial: \r\nNo readable answer. The program ends here.\r\n"))
+            << "screen:\n" << run.screen;
+        const int status = wait_for_end(run);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    }
+    {
         // With the hang-up signal ignored, the hang-up still ends the input
         // of a terminal whose reads may bring nothing.
         SCOPED_TRACE("hang-up, without line editing");
@@ -616,6 +629,50 @@ TEST(PausePrompt, ShownWhereverItCanBe) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
     std::remove(output_file);
+}
+
+// With no terminal to write to, the prompt goes to standard output, here a
+// file that may grow no further (its size limit): the run ends with the
+// status of lost output, and the terminal, taken over for the pause, is
+// given back first. Once where the prompt is written, once where the line
+// end after the key is.
+TEST(PausePrompt, LostGivesTheTerminalBackFirst) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as a user who cannot open the terminal";
+    if (!can_become_another_user()) GTEST_SKIP() << "root here cannot become another user (user 65534)";
+    const std::string worked_example = text_of_file(TRANSCRIPTS "/worked_example.out");
+    const std::string result = "JAMB AVERAGE IS 30\n";
+    const std::string up_to_pause = worked_example.substr(0, worked_example.find(result) + result.size());
+    const struct {
+        const char* lost;
+        std::string written;  // all that fits in the file
+        bool key_ends_pause;
+    } rows[] = {{"the prompt", up_to_pause, false}, {"the line end after the key", up_to_pause + pause_text, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lost);
+        char output_file[] = "/tmp/tallimark-output-XXXXXX";
+        const int made = mkstemp(output_file);
+        ASSERT_GE(made, 0);
+        close(made);
+        TerminalRun run;
+        TerminalSetup setup;
+        setup.terminal_name_unusable = true;
+        setup.no_controlling_terminal = true;
+        setup.output_file = output_file;
+        setup.file_size_limit = static_cast<long long>(row.written.size());
+        if (!start_at_terminal(run, setup)) GTEST_SKIP() << no_terminal;
+        const termios before = settings_of(run);
+        type_keys(run, "240 S A1 B2 B3 C4 A1 60\r");
+        if (row.key_ends_pause) {
+            EXPECT_TRUE(becomes_true([&] { return text_of_file(output_file) == row.written && in_pause_mode(run); }))
+                << "the pause is not waiting";
+            type_keys(run, "\r");
+        }
+        const int status = wait_for_end(run);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
+        EXPECT_EQ(text_of_file(output_file), row.written);
+        EXPECT_TRUE(same_settings(before, settings_of(run)));
+        std::remove(output_file);
+    }
 }
 
 }  // namespace
