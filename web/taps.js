@@ -1,7 +1,7 @@
 // Which taps count. A tap answers once, and only on what the finger was
 // aimed at: a button takes a tap once it has been still in sight at its
 // place for `settledMilliseconds`, whatever moved it there (the layout, a
-// scroll of the page or of the console, the person's own included); a tap
+// scroll of the page, the person's own included); a tap
 // on a button that has just appeared or moved under the finger (C where OK
 // was, a grade where S was, a button pushed down by a warning) answers
 // nothing, and a deliberate tap afterwards does, also a second after a
@@ -19,9 +19,10 @@ const doubleTapMilliseconds = 400;
 const doubleTapReach = 32;  // CSS px; answer buttons' middles are farther apart
 let answeringTap = { at: -Infinity, x: 0, y: 0 };
 
-// Where each button was last seen on the screen, since when, and how long
-// it must stay there: its place as a string (nothing while it is not
-// shown).
+// Where each button was last seen on the screen, as a string (nothing
+// while it is not shown), and the moment from which it counts as there:
+// when it came, or for one that leaves the run, come where a tap has just
+// landed, later.
 const seen = new WeakMap();
 // The pointer's taps of the last moments, anywhere: where and when.
 let taps = [];
@@ -33,13 +34,16 @@ function note(button, now) {
   if (last && last.place === place) return;
   const tapped = button.classList.contains("leaves") && taps.some((tap) => now - tap.at < leavingMilliseconds &&
     tap.x >= box.left && tap.x <= box.right && tap.y >= box.top && tap.y <= box.bottom);
-  seen.set(button, { place, since: now, settle: tapped ? leavingMilliseconds : settledMilliseconds });
+  seen.set(button, { place, since: tapped ? now + leavingMilliseconds - settledMilliseconds : now });
 }
 
 // Looks at every button once the page has been drawn: called whenever the
 // page changes what it shows, when the window or the keyboard changes its
-// size, and when anything scrolls (the page, the console): a button
-// scrolled counts as still from where the scroll left it.
+// size, and when the page scrolls: a button scrolled counts as still from
+// where the scroll left it. (No button is inside the console, so its own
+// scroll moves none; one that reaches the page is the page's. Its scrolls
+// as the program writes are not looked at: a flood of output would lay
+// the page out at every frame.)
 let noting = false;
 export function noteButtons() {
   if (noting) return;
@@ -52,7 +56,7 @@ export function noteButtons() {
 }
 addEventListener("resize", noteButtons);
 if (window.visualViewport) visualViewport.addEventListener("resize", noteButtons);
-document.addEventListener("scroll", noteButtons, true);
+addEventListener("scroll", noteButtons);
 if (window.ResizeObserver) new ResizeObserver(noteButtons).observe(document.getElementById("entry"));
 // When an event happened: its own time, which comes before the page could
 // handle it when the page was busy (a tap while a check runs), on the
@@ -71,7 +75,7 @@ document.addEventListener("pointerdown", (event) => {
 
 function settled(button, at) {
   const last = seen.get(button);
-  return last !== undefined && last.place !== "" && at - last.since >= last.settle;
+  return last !== undefined && last.place !== "" && at - last.since >= settledMilliseconds;
 }
 
 export function secondTap(event) {
