@@ -64,7 +64,7 @@ export function showAnswers() {
     const action = document.createElement("dd");
     const button = document.createElement("button");
     button.type = "button";
-    button.className = "change";
+    button.className = "change leaves";
     const named = document.createElement("span");
     named.className = "unseen";
     named.textContent = ` ${changeName(name)}`;

@@ -1,34 +1,49 @@
 // Which taps count. A tap answers once, and only on what the finger was
-// aimed at: a button takes a tap once it has been in sight at its place for
-// `settledMilliseconds`; a tap on a button that has just appeared or moved
-// under the finger (C where OK was, a grade where S was, a button pushed
-// down by a warning) answers nothing, and a deliberate tap afterwards does.
-// The second tap of a double tap (at the same place, less than
-// `doubleTapMilliseconds` after a tap that answered) answers nothing either,
-// whatever is under the finger by then. Clicks from the keyboard (Enter or
-// Space on a focused button) always count: the focus shows what they press.
+// aimed at: a button takes a tap once it has been still in sight at its
+// place for `settledMilliseconds`, whatever moved it there (the layout, a
+// scroll of the page, the person's own included); a tap
+// on a button that has just appeared or moved under the finger (C where OK
+// was, a grade where S was, a button pushed down by a warning) answers
+// nothing, and a deliberate tap afterwards does, also a second after a
+// scroll. A button that leaves the run (Start again, Change; class
+// "leaves") that comes to a place tapped in the last `leavingMilliseconds`
+// takes no tap until it has been still there that long: a finger tapping
+// OK again where Start again has come does not end the run. The second tap
+// of a double tap (at the same place, less than `doubleTapMilliseconds`
+// after a tap that answered) answers nothing either, whatever is under the
+// finger by then. Clicks from the keyboard (Enter or Space on a focused
+// button) always count: the focus shows what they press.
 const settledMilliseconds = 700;
+const leavingMilliseconds = 1500;
 const doubleTapMilliseconds = 400;
 const doubleTapReach = 32;  // CSS px; answer buttons' middles are farther apart
 let answeringTap = { at: -Infinity, x: 0, y: 0 };
 
-// Where each button was last seen, and since when: its place as a string
-// (nothing while it is not shown).
+// Where each button was last seen on the screen, as a string (nothing
+// while it is not shown), and the moment from which it counts as there:
+// when it came, or for one that leaves the run, come where a tap has just
+// landed, later.
 const seen = new WeakMap();
-function placeOf(button) {
-  const box = button.getBoundingClientRect();
-  if (box.width === 0 && box.height === 0) return "";
-  return `${Math.round(box.left)},${Math.round(box.top)},${Math.round(box.width)},${Math.round(box.height)}`;
-}
+// The pointer's taps of the last moments, anywhere: where and when.
+let taps = [];
 function note(button, now) {
-  const place = placeOf(button);
+  const box = button.getBoundingClientRect();
+  const place = box.width === 0 && box.height === 0 ? ""
+    : `${Math.round(box.left)},${Math.round(box.top)},${Math.round(box.width)},${Math.round(box.height)}`;
   const last = seen.get(button);
-  if (!last || last.place !== place) seen.set(button, { place, since: now });
+  if (last && last.place === place) return;
+  const tapped = button.classList.contains("leaves") && taps.some((tap) => now - tap.at < leavingMilliseconds &&
+    tap.x >= box.left && tap.x <= box.right && tap.y >= box.top && tap.y <= box.bottom);
+  seen.set(button, { place, since: tapped ? now + leavingMilliseconds - settledMilliseconds : now });
 }
 
 // Looks at every button once the page has been drawn: called whenever the
-// page changes what it shows, and when the window or the keyboard changes
-// its size.
+// page changes what it shows, when the window or the keyboard changes its
+// size, and when the page scrolls: a button scrolled counts as still from
+// where the scroll left it. (No button is inside the console, so its own
+// scroll moves none; one that reaches the page is the page's. Its scrolls
+// as the program writes are not looked at: a flood of output would lay
+// the page out at every frame.)
 let noting = false;
 export function noteButtons() {
   if (noting) return;
@@ -41,6 +56,7 @@ export function noteButtons() {
 }
 addEventListener("resize", noteButtons);
 if (window.visualViewport) visualViewport.addEventListener("resize", noteButtons);
+addEventListener("scroll", noteButtons);
 if (window.ResizeObserver) new ResizeObserver(noteButtons).observe(document.getElementById("entry"));
 // When an event happened: its own time, which comes before the page could
 // handle it when the page was busy (a tap while a check runs), on the
@@ -67,6 +83,13 @@ export function secondTap(event) {
     Math.abs(event.clientX - answeringTap.x) <= doubleTapReach &&
     Math.abs(event.clientY - answeringTap.y) <= doubleTapReach;
 }
+
+// Every tap, kept for a moment: noted before any of the page's own
+// handlers asks about it.
+document.addEventListener("click", (event) => {
+  const at = timeOf(event);
+  if (event.detail > 0) taps = taps.filter((tap) => at - tap.at < leavingMilliseconds).concat({ at, x: event.clientX, y: event.clientY });
+}, true);
 
 // Whether a click answers: true for the keyboard's; for a pointer's, when
 // it is no second tap and lands on no button that has just come there.

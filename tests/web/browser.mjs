@@ -300,8 +300,10 @@ export async function tap(page, where) {
   } else {
     [x, y] = where;
   }
-  // Where the tap was, and what was there just before, for a second tap.
+  // Where and when the tap was, and what was there just before, for a
+  // second tap.
   page.lastTap = [x, y];
+  page.lastTapAt = Date.now();
   page.lastTapped = await page.evaluate((left, top) => {
     const there = document.elementFromPoint(left, top);
     return there ? there.textContent : "";

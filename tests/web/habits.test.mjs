@@ -74,6 +74,7 @@ function echoes(page) {
 //   swipe SELECTOR DY  on the phone a finger drawn DY px down over the
 //                  element's middle; on the desktop the wheel turned as far
 //   wait MS        a pause of the hand
+//   scrolled       the page has been scrolled down
 //   pause N        waits for the program's Nth pause
 //   answer         waits for the program to wait for an answer
 //   ended          waits for the run to end
@@ -82,6 +83,7 @@ function echoes(page) {
 //   retap          a tap or a click where the last was, as soon as another
 //                  button has come there (a finger's second tap, on what
 //                  has just appeared under it), or after 2 s if none does
+//   retap MS       a tap or a click where the last was, MS ms after it
 //   slowcheck MS   from now on each start of the program (a run, or the
 //                  dry run that checks a typed line) takes MS ms longer:
 //                  what is typed meanwhile races the check, every time
@@ -170,6 +172,10 @@ async function actAtOnce(page, step) {
     case "tapat": return tap(page, rest.map(Number));
     case "retap": {
       const [x, y] = page.lastTap;
+      if (argument) {
+        await wait(page.lastTapAt + Number(argument) - Date.now());
+        return tap(page, [x, y]);
+      }
       const first = page.lastTapped;
       await page.waitForFunction((left, top, was) => {
         const there = document.elementFromPoint(left, top);
@@ -216,6 +222,9 @@ async function actAtOnce(page, step) {
       return new Promise((resolve) => setTimeout(resolve, 300));
     }
     case "wait": return new Promise((resolve) => setTimeout(resolve, Number(argument)));
+    case "scrolled":
+      assert.ok(await page.evaluate(() => scrollY > 0), step);
+      return;
     case "pause":
       assert.equal(await waitForProgram(page), "key", step);
       assert.equal(await pauseCount(page), Number(argument), step);
@@ -641,6 +650,63 @@ const habits = [
       assert.ok((await programText(page)).endsWith("Commercial: MATHEMATICS: "));
     },
   })),
+  // Start again, where the layout brings it under a finger that taps
+  // again where OK was (with the keyboard up), leaves no run: it takes a
+  // tap only once it has been still there for 1.5 s, and then it does.
+  ...[
+    ["320 × 568 with the keyboard up (320 × 300)", { width: 320, height: 300 }, 900],
+    ["320 × 568 with the keyboard up (320 × 300)", { width: 320, height: 300 }, 1400],
+    ["740 × 160: landscape with the keyboard up", { width: 740, height: 160 }, 900],
+    ["740 × 160: landscape with the keyboard up", { width: 740, height: 160 }, 1400],
+  ].map(([screen, viewport, later]) => ({
+    habit: `240 typed and OK tapped, then a second tap where OK was, ${later} ms later, on ${screen}`,
+    viewport,
+    steps: ["type 240", "tap #ok", `retap ${later}`, "wait 300"],
+    follows: "the run is not left, whatever has come there; a tap on Start again once it has been still for a moment starts a new run",
+    check: async (page) => {
+      await waitForProgram(page);
+      assert.equal(await page.$$eval(".earlier", (earlier) => earlier.length), 0);
+      assert.equal((await echoes(page))[0], "240\n");
+      if (viewport.width !== 320) return;
+      assert.deepEqual(await echoes(page), ["240\n"]);
+      await act(page, "wait 500");
+      await act(page, "tap #restart");
+      await act(page, "answer");
+      assert.equal(await page.$$eval(".earlier", (earlier) => earlier.length), 1);
+    },
+  })),
+  // A scroll moves the buttons on the screen, and they are still again once
+  // it stops: the first tap a second later counts.
+  ...[
+    ["Copy", "#copy", async (page) => {
+      await page.waitForFunction(() => document.querySelector("#end").textContent === "The run is copied, as text.", { timeout: 5000 });
+    }],
+    ["Start again", "#again", async (page) => {
+      await act(page, "answer");
+      assert.equal(await page.$$eval(".earlier", (earlier) => earlier.length), 1);
+    }],
+    ["Change PHYSICS", '::-p-aria([name="Change PHYSICS"][role="button"])', async (page) => {
+      await page.waitForFunction(() => document.querySelector("#answer").value === "B3", { timeout: 60000 });
+      assert.equal(await page.$$eval(".earlier", (earlier) => earlier.length), 1);
+    }],
+  ].map(([name, selector, check]) => ({
+    habit: `the page scrolled at the end, on 360 × 740, then one tap on ${name} a second later`,
+    viewport: { width: 360, height: 740 },
+    steps: ["paste 240 S A1 B2 B3 C4 A1 60", "pause 1", "key Escape", "pause 2", "key Escape", "pause 3", "key Escape",
+      "pause 4", "key Escape", "pause 5", "key Escape", "ended", "wait 1000", "swipe #total -150", "scrolled", `tap ${selector}`],
+    follows: `the tap counts: ${name} does what it says`,
+    check,
+  })),
+  {
+    habit: "the answers opened at CHEMISTRY on 360 × 400 (the keyboard up), the page scrolled, then one tap on C4 a second later",
+    viewport: { width: 360, height: 400 },
+    steps: ["paste 240 S A1 B2 B3", "answer", "tap #show-answers", "wait 500", 'swipe [role="group"] -100', "scrolled", "choose C4", "answer"],
+    follows: "the tap counts: C4 answers CHEMISTRY",
+    check: async (page) => {
+      assert.deepEqual(await echoes(page), ["240 S A1 B2 B3\n", "C4\n"]);
+      assert.ok((await programText(page)).endsWith("CHEMISTRY: BIOLOGY: "));
+    },
+  },
   {
     habit: "6 typed at the first pause, 0 at the second, Enter at the third, Enter at POST UTME SCORE",
     steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "type 6", "pause 2", "type 0", "pause 3", "key Enter", "answer",
