@@ -9,8 +9,8 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { test } from "node:test";
 import {
-  browserAndServer, buildDir, exitStatus, passPauses, phonePage, pressSoftKey, programText, readingMilliseconds,
-  settledMilliseconds, softKey, tap, typeText, wait, waitForProgram,
+  browserAndServer, buildDir, exitStatus, inLane, passPauses, phonePage, pressSoftKey, programText, readingMilliseconds,
+  settled, softKey, tap, typeText, wait, waitForProgram,
 } from "./browser.mjs";
 
 const { browser, server } = await browserAndServer({ clipboard: true });
@@ -100,9 +100,17 @@ async function act(page, step) {
   if (["key Enter", "soft Enter", "tap #ok", "doubletap #ok"].includes(step) && await alert(page) !== "") {
     await wait(readingMilliseconds);
   } else if (["tap", "choose", "doubletap"].includes(word)) {
-    await wait(settledMilliseconds);
+    await settled(page, aimedAt(word, rest));
   }
   return actAtOnce(page, step);
+}
+
+// What a tap, choose or doubletap step aims at, for `settled`.
+function aimedAt(word, rest) {
+  if (word === "choose") return { label: rest.join(" ") };
+  if (word === "doubletap" && rest.length === 2) return rest.map(Number);
+  if (word === "doubletap" && /^[A-Z]\w?$/.test(rest[0])) return { label: rest[0] };
+  return rest.join(" ");
 }
 
 async function actAtOnce(page, step) {
@@ -1009,8 +1017,10 @@ function watchAlerts() {
     .observe(shown, { childList: true, characterData: true, subtree: true });
 }
 
+let row = 0;
 for (const profile of Object.keys(profiles)) {
   for (const { habit, steps, follows, check, viewport } of habits) {
+    if (!inLane(row++)) continue;
     test(`${profile}: ${habit}: ${follows}`, async () => {
       const page = await profiles[profile]();
       // A row that fails leaves no page behind to take the focus or the
