@@ -16,7 +16,7 @@
 // Waits that the page asks of a person: a button takes a tap once it has
 // been in sight at its place for a moment, and Enter or OK hands over a
 // held line once its warning has been in sight for a moment; the taps and
-// the Enter again wait more than that.
+// the Enter again wait more than that, the taps on the page's own clock.
 import assert from "node:assert/strict";
 import crypto from "node:crypto";
 import fs from "node:fs";
@@ -90,23 +90,43 @@ function field(driver) {
 }
 
 // A tap at the middle of the element (the one labelled `label`, where
-// given), once it has been in sight for a moment, `settle`. It must be on
-// screen as it is: scrolling it there would move it.
+// given), once it has been in sight at its place for a moment, `settle`,
+// on the page's own clock, counted from the first frame drawn after this
+// call saw it there (as the page counts, from a frame; however late the
+// frames come on a busy machine). Until it is there, one of it and in
+// sight, the tap waits for it, a minute at most: the page may still be at
+// work on what came before. It must be on screen as it is: scrolling it
+// there would move it.
+let taps = 0;
 async function tap(driver, selector, label = null, settle = buttonSettles) {
-  await sleep(settle);
-  const where = await driver.evaluate(`(function () {
-    var found = Array.prototype.filter.call(document.querySelectorAll(${JSON.stringify(selector)}), function (element) {
-      return element.getClientRects().length > 0 && (${JSON.stringify(label)} === null || element.textContent === ${JSON.stringify(label)});
-    });
-    if (found.length !== 1) return found.length + " shown";
-    var box = found[0].getBoundingClientRect();
-    if (box.top < 0 || box.left < 0 || box.bottom > window.innerHeight || box.right > window.innerWidth) {
-      return "out of sight: " + JSON.stringify([box.left, box.top, box.right, box.bottom, window.innerWidth, window.innerHeight]);
-    }
-    return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];
-  })()`);
-  assert.ok(Array.isArray(where), `${selector}${label === null ? "" : ` ${label}`}: ${where}`);
-  await driver.tapAt(where[0], where[1]);
+  const token = ++taps;
+  const until = Date.now() + 60000;
+  for (;;) {
+    const seen = await driver.evaluate(`(function () {
+      var found = Array.prototype.filter.call(document.querySelectorAll(${JSON.stringify(selector)}), function (element) {
+        return element.getClientRects().length > 0 && (${JSON.stringify(label)} === null || element.textContent === ${JSON.stringify(label)});
+      });
+      if (found.length !== 1) return { problem: found.length + " shown" };
+      var box = found[0].getBoundingClientRect();
+      if (box.top < 0 || box.left < 0 || box.bottom > window.innerHeight || box.right > window.innerWidth) {
+        return { problem: "out of sight: " + JSON.stringify([box.left, box.top, box.right, box.bottom, window.innerWidth, window.innerHeight]) };
+      }
+      var place = [box.left, box.top, box.width, box.height].join(",");
+      var watch = window.tapWatch;
+      if (!watch || watch.token !== ${token} || watch.place !== place) {
+        watch = window.tapWatch = { token: ${token}, place: place, from: null };
+        requestAnimationFrame(function () { watch.from = performance.now(); });
+      }
+      return {
+        settled: watch.from !== null && performance.now() - watch.from >= ${settle},
+        x: Math.round(box.left + box.width / 2),
+        y: Math.round(box.top + box.height / 2),
+      };
+    })()`);
+    if (seen.settled) return driver.tapAt(seen.x, seen.y);
+    if (Date.now() > until) assert.fail(`${selector}${label === null ? "" : ` ${label}`}: ${seen.problem || "never still for a moment"}`);
+    await sleep(50);
+  }
 }
 
 // Enter again (or `again`) on a held line, once its warning is in sight
