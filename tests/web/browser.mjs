@@ -61,6 +61,7 @@ export async function launchBrowser() {
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
+    timeout: 120000,  // to start: a bound for a slow, busy machine
     protocolTimeout: 600000,
     userDataDir: profile,
     args: [

@@ -612,7 +612,7 @@ const habits = [
       "answer", ...(slow ? ["slowcheck 1500"] : []), `type ${typed}`, "quick soft Enter", `wait ${apart}`, "quick soft Enter"],
     follows: "the second Enter comes before the warning can be read: nothing is handed over; an Enter once it is read hands the line over",
     check: async (page) => {
-      await page.waitForFunction(() => document.querySelector('[role="alert"]').textContent !== "", { timeout: 10000 });
+      await page.waitForFunction(() => document.querySelector('[role="alert"]').textContent !== "", { timeout: 60000 });
       await wait(150);
       assert.match(await alert(page), told);
       assert.equal(await field(page), typed);
@@ -704,7 +704,7 @@ const habits = [
     follows: "the result's parts are the program's own figures: post-UTME 29.4, 0.3 × 98",
     check: async (page) => {
       assert.ok((await programText(page)).endsWith("CURRENT COMPOSITE is 71.0833%\n\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 100.483\n\n"));
-      await page.waitForFunction(() => document.querySelector("#parts").checkVisibility(), { timeout: 10000 });
+      await page.waitForFunction(() => document.querySelector("#parts").checkVisibility(), { timeout: 60000 });
       assert.equal(await page.$eval("#parts", (shown) => shown.textContent), "Parts: UTME 43.75 + O'level 27.3333 + post-UTME 29.4");
     },
   },

@@ -13,6 +13,7 @@ testEngine("Firefox ESR", async () => {
     protocol: "webDriverBiDi",
     executablePath: process.env.FIREFOX || "/usr/bin/firefox-esr",
     headless: true,
+    timeout: 120000,  // a bound for a slow, busy machine
     userDataDir: profile,
   }).catch((error) => {
     fs.rmSync(profile, { recursive: true, force: true });

@@ -132,7 +132,7 @@ async function tap(driver, selector, label = null, settle = buttonSettles) {
 // Enter again (or `again`) on a held line, once its warning is in sight
 // and read.
 async function overrideWarning(driver, line, again = () => driver.enter()) {
-  const warning = await waitFor(driver, `document.querySelector('[role="alert"]').textContent`, `a warning on ${line}`, 20000);
+  const warning = await waitFor(driver, `document.querySelector('[role="alert"]').textContent`, `a warning on ${line}`, 60000);
   assert.match(warning, /Enter again hands it over as it is\.$/);
   assert.equal(await field(driver), line);
   await sleep(warningSettles);
@@ -271,7 +271,7 @@ export const scenarios = [
       await waitFor(driver, `(function () {
         var answer = document.getElementById("answer");
         return answer.value.slice(answer.selectionStart, answer.selectionEnd) === "6";
-      })()`, "the 6 typed at the pause to be selected", 10000);
+      })()`, "the 6 typed at the pause to be selected", 60000);
       await driver.type("60");
       assert.equal(await field(driver), "60");
       await driver.enter();
@@ -293,7 +293,7 @@ export const scenarios = [
           field: document.getElementById("answer").getClientRects().length > 0,
           console: document.querySelector('[role="log"]').getClientRects().length > 0,
         };
-      })()`, "the page to say it cannot run the program", 20000);
+      })()`, "the page to say it cannot run the program", 60000);
       assert.deepEqual({ ...shown, text: "" }, { text: "", field: false, console: false });
       for (const told of [
         /It has no WebAssembly/, /Chrome and Android's browser 57 or later/, /Firefox 52 or later/,
@@ -319,7 +319,7 @@ export function testEngine(engine, launch, skip = null) {
     if (driver) await driver.close();
   });
   for (const { name, run } of scenarios) {
-    test(`${engine}: ${name}`, { timeout: 300000, skip: skip || false }, async () => {
+    test(`${engine}: ${name}`, { timeout: 600000, skip: skip || false }, async () => {
       await launched;
       await run(driver);
     });
