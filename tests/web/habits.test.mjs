@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { test } from "node:test";
 import {
-  browserAndServer, buildDir, exitStatus, inLane, passPauses, phonePage, pressSoftKey, programText, readingMilliseconds,
+  browserAndServer, buildDir, doubleTap, exitStatus, inLane, passPauses, phonePage, pressSoftKey, programText, readingMilliseconds,
   settled, softKey, tap, typeText, wait, waitForProgram,
 } from "./browser.mjs";
 
@@ -202,9 +202,7 @@ async function actAtOnce(page, step) {
         const box = shown.getBoundingClientRect();
         return [box.left + box.width / 2, box.top + box.height / 2];
       }, argument);
-      await tap(page, [x, y]);
-      await new Promise((resolve) => setTimeout(resolve, 120));
-      return tap(page, [x, y]);
+      return doubleTap(page, [x, y]);
     }
     case "swipe": {
       const [selector, distance] = [rest.slice(0, -1).join(" "), Number(rest[rest.length - 1])];
