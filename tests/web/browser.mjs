@@ -360,23 +360,29 @@ export async function tap(page, where) {
   else await page.mouse.click(x, y);
 }
 
-// Two taps (or clicks) at a point, `apart` ms apart on the clock of the
-// events the page gets (their timestamps given with them), however late a
-// busy machine delivers the second: a double tap stays one.
-export async function doubleTap(page, [x, y], apart = 120) {
+// A tap (or a click) at a point, at `when` on the clock of the events the
+// page gets (ms since 1970, as Date.now()): given, the page reads that
+// time in the events however late a busy machine delivers them.
+export async function tapWhen(page, [x, y], when) {
   const session = await page.createCDPSession();
-  const first = Date.now() / 1000;
-  const at = (milliseconds) => first + milliseconds / 1000;
-  for (const start of [0, apart]) {
-    if (page.touch) {
-      await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }], timestamp: at(start) });
-      await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [], timestamp: at(start + 10) });
-    } else {
-      await session.send("Input.dispatchMouseEvent", { type: "mouseMoved", x, y, timestamp: at(start) });
-      for (const type of ["mousePressed", "mouseReleased"]) {
-        await session.send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1, timestamp: at(start + 10) });
-      }
+  const at = (milliseconds) => (when + milliseconds) / 1000;
+  if (page.touch) {
+    await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }], timestamp: at(0) });
+    await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [], timestamp: at(10) });
+  } else {
+    await session.send("Input.dispatchMouseEvent", { type: "mouseMoved", x, y, timestamp: at(0) });
+    for (const type of ["mousePressed", "mouseReleased"]) {
+      await session.send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1, timestamp: at(10) });
     }
   }
   await session.detach();
+}
+
+// Two taps (or clicks) at a point, `apart` ms apart on the clock of the
+// events the page gets, however late a busy machine delivers the second:
+// a double tap stays one.
+export async function doubleTap(page, point, apart = 120) {
+  const first = Date.now();
+  await tapWhen(page, point, first);
+  await tapWhen(page, point, first + apart);
 }

@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { test } from "node:test";
 import {
-  browserAndServer, buildDir, doubleTap, exitStatus, inLane, passPauses, phonePage, pressSoftKey, programText, readingMilliseconds,
+  browserAndServer, buildDir, doubleTap, exitStatus, inLane, tapWhen, passPauses, phonePage, pressSoftKey, programText, readingMilliseconds,
   settled, softKey, tap, typeText, wait, waitForProgram,
 } from "./browser.mjs";
 
@@ -179,11 +179,13 @@ async function actAtOnce(page, step) {
     case "retap": {
       const [x, y] = page.lastTap;
       const first = page.lastTapped;
+      // The finger comes down as the new button is seen there: the tap's
+      // time, as the page reads it, is that moment, however late it is sent.
       await page.waitForFunction((left, top, was) => {
         const there = document.elementFromPoint(left, top);
         return there.closest("button") && there.textContent !== was;
       }, { timeout: 2000 }, x, y, first).catch(() => {});
-      return tap(page, [x, y]);
+      return tapWhen(page, [x, y], Date.now());
     }
     case "slowcheck":
       return page.evaluate((milliseconds) => {
