@@ -91,7 +91,7 @@ testEngine("Chromium 64", async () => {
   ], { stdio: ["ignore", "ignore", "pipe"] });
   const stop = () => {
     browser.kill();
-    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
   };
   let session;
   try {
