@@ -13,6 +13,11 @@
 # something is, it is installed as root or through sudo; without either, or
 # without Debian's apt-get, the script stops with one message naming what to
 # install.
+#
+# With INSTALL_NEEDS_TO naming a file, install_needed installs nothing: it
+# adds the packages missing to that file, one a line, and ends the script
+# with status 100. .ci/run asks each of its steps so, then installs what all
+# of them lack in one transaction.
 
 needed_packages=()
 needed_things=()
@@ -75,6 +80,10 @@ need_build_tool() {
 }
 
 install_needed() {
+    if [ -n "${INSTALL_NEEDS_TO:-}" ]; then
+        [ ${#needed_packages[@]} -eq 0 ] || printf '%s\n' "${needed_packages[@]}" >> "$INSTALL_NEEDS_TO"
+        exit 100
+    fi
     [ ${#needed_packages[@]} -gt 0 ] || return 0
     local me=${0##*/} packages="${needed_packages[*]}" things thing
     # Termux has an apt-get of its own, for its own packages, without root.

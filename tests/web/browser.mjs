@@ -43,12 +43,25 @@ export async function accessibilityViolations(page) {
     `${violation.id}: ${violation.help} (${violation.nodes.map((node) => node.target.join(" ")).join(", ")})`);
 }
 
+// Whether this process runs the row of a table at `index` (from 0): with
+// TEST_LANE=K/N (tests/web/run), only every Nth row from the Kth, so that N
+// processes side by side, each with a browser of its own, run the table
+// once between them; without it, every row.
+export function inLane(index) {
+  const lane = process.env.TEST_LANE;
+  if (!lane) return true;
+  const [, k, n] = /^([1-9][0-9]*)\/([1-9][0-9]*)$/.exec(lane) || [];
+  if (!n || Number(k) > Number(n)) throw new Error(`TEST_LANE=${lane}: K/N, with 1 <= K <= N`);
+  return index % Number(n) === Number(k) - 1;
+}
+
 // A browser of its own for each test file: no profile, no network of its own.
 export async function launchBrowser() {
   const profile = fs.mkdtempSync(path.join(buildDir, "chromium-profile-"));
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
+    timeout: 120000,  // to start: a bound for a slow, busy machine
     protocolTimeout: 600000,
     userDataDir: profile,
     args: [
@@ -60,7 +73,7 @@ export async function launchBrowser() {
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
   };
   return browser;
 }
@@ -175,9 +188,46 @@ export async function finishRun(page, endPause = () => page.keyboard.press("Spac
 // line must go over at once.
 // How long a warning is in sight before Enter again can hand its line
 // over (a second), and how long a button is in sight at its place before a
-// tap on it counts, with a margin each.
+// tap on it counts, with a margin each. A warning's time is counted from
+// when the test has seen it, after the page started counting; a button's
+// on the page's clock, from a frame (`settled`).
 export const readingMilliseconds = 1100;
 export const settledMilliseconds = 1000;
+// Waits until what a tap aims at has been in sight at one place for
+// `milliseconds`, on the page's own clock and counted from a frame drawn,
+// as the page counts (it takes a tap only on a button that has been in
+// sight a moment): so the margin holds however late the frames come on a
+// busy machine. `where` is a selector, an element, the answer button
+// { label }, or a point [x, y] (whatever is there). Up to a minute, while
+// it is not there yet.
+export function settled(page, where, milliseconds = settledMilliseconds) {
+  return page.evaluate((aim, wanted) => new Promise((resolve, reject) => {
+    const find = () => {
+      if (aim instanceof Element) return aim;
+      if (Array.isArray(aim)) return document.elementFromPoint(aim[0], aim[1]);
+      if (typeof aim === "object") {
+        return [...document.querySelectorAll('[role="group"] button')].find((button) => button.textContent === aim.label);
+      }
+      return document.querySelector(aim);
+    };
+    const started = performance.now();
+    let element = null;
+    let place = "";
+    let since = 0;
+    const look = () => {
+      const now = performance.now();
+      const shown = find();
+      const box = shown && shown.isConnected ? shown.getBoundingClientRect() : null;
+      const at = box && (box.width > 0 || box.height > 0) ? [box.left, box.top, box.width, box.height].join() : "";
+      if (shown !== element || at !== place) [element, place, since] = [shown, at, now];
+      if (place !== "" && now - since >= wanted) return resolve();
+      if (now - started > 60000) return reject(new Error(`${JSON.stringify(aim)} was not in sight at one place for ${wanted} ms`));
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  }), where, milliseconds);
+}
+
 // Lets the pages that `server` serves read and write the clipboard, as Copy
 // does, without asking.
 export function allowClipboard(browser, server) {
@@ -312,3 +362,29 @@ export async function tap(page, where) {
   else await page.mouse.click(x, y);
 }
 
+// A tap (or a click) at a point, at `when` on the clock of the events the
+// page gets (ms since 1970, as Date.now()): given, the page reads that
+// time in the events however late a busy machine delivers them.
+export async function tapWhen(page, [x, y], when) {
+  const session = await page.createCDPSession();
+  const at = (milliseconds) => (when + milliseconds) / 1000;
+  if (page.touch) {
+    await session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }], timestamp: at(0) });
+    await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [], timestamp: at(10) });
+  } else {
+    await session.send("Input.dispatchMouseEvent", { type: "mouseMoved", x, y, timestamp: at(0) });
+    for (const type of ["mousePressed", "mouseReleased"]) {
+      await session.send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1, timestamp: at(10) });
+    }
+  }
+  await session.detach();
+}
+
+// Two taps (or clicks) at a point, `apart` ms apart on the clock of the
+// events the page gets, however late a busy machine delivers the second:
+// a double tap stays one.
+export async function doubleTap(page, point, apart = 120) {
+  const first = Date.now();
+  await tapWhen(page, point, first);
+  await tapWhen(page, point, first + apart);
+}

@@ -8,7 +8,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import {
-  accessibilityViolations, browserAndServer, passPauses, phonePage, pressSoftKey, programText, tap, typeText, wait,
+  accessibilityViolations, browserAndServer, passPauses, phonePage, pressSoftKey, programText, settled, tap, typeText, wait,
   waitForProgram,
 } from "./browser.mjs";
 
@@ -40,7 +40,7 @@ async function toEnd(page) {
 async function tapButton(page, name) {
   const button = await page.waitForSelector(`::-p-aria([name="${name}"][role="button"])`, { visible: true });
   await button.evaluate((shown) => shown.scrollIntoView({ block: "nearest" }));
-  await wait(1200);
+  await settled(page, button, 1200);
   const box = await button.boundingBox();
   assert.ok(box.height >= 44, `${name}: ${box.height} px tall`);
   await tap(page, [box.x + box.width / 2, box.y + box.height / 2]);

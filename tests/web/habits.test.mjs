@@ -9,8 +9,8 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { test } from "node:test";
 import {
-  browserAndServer, buildDir, exitStatus, passPauses, phonePage, pressSoftKey, programText, readingMilliseconds,
-  settledMilliseconds, softKey, tap, typeText, wait, waitForProgram,
+  browserAndServer, buildDir, doubleTap, exitStatus, inLane, tapWhen, passPauses, phonePage, pressSoftKey, programText, readingMilliseconds,
+  settled, softKey, tap, typeText, wait, waitForProgram,
 } from "./browser.mjs";
 
 const { browser, server } = await browserAndServer({ clipboard: true });
@@ -102,9 +102,17 @@ async function act(page, step) {
   if (["key Enter", "soft Enter", "tap #ok", "doubletap #ok"].includes(step) && await alert(page) !== "") {
     await wait(readingMilliseconds);
   } else if (["tap", "choose", "doubletap"].includes(word)) {
-    await wait(settledMilliseconds);
+    await settled(page, aimedAt(word, rest));
   }
   return actAtOnce(page, step);
+}
+
+// What a tap, choose or doubletap step aims at, for `settled`.
+function aimedAt(word, rest) {
+  if (word === "choose") return { label: rest.join(" ") };
+  if (word === "doubletap" && rest.length === 2) return rest.map(Number);
+  if (word === "doubletap" && /^[A-Z]\w?$/.test(rest[0])) return { label: rest[0] };
+  return rest.join(" ");
 }
 
 async function actAtOnce(page, step) {
@@ -177,11 +185,13 @@ async function actAtOnce(page, step) {
         return tap(page, [x, y]);
       }
       const first = page.lastTapped;
+      // The finger comes down as the new button is seen there: the tap's
+      // time, as the page reads it, is that moment, however late it is sent.
       await page.waitForFunction((left, top, was) => {
         const there = document.elementFromPoint(left, top);
         return there.closest("button") && there.textContent !== was;
       }, { timeout: 2000 }, x, y, first).catch(() => {});
-      return tap(page, [x, y]);
+      return tapWhen(page, [x, y], Date.now());
     }
     case "slowcheck":
       return page.evaluate((milliseconds) => {
@@ -200,9 +210,7 @@ async function actAtOnce(page, step) {
         const box = shown.getBoundingClientRect();
         return [box.left + box.width / 2, box.top + box.height / 2];
       }, argument);
-      await tap(page, [x, y]);
-      await new Promise((resolve) => setTimeout(resolve, 120));
-      return tap(page, [x, y]);
+      return doubleTap(page, [x, y]);
     }
     case "swipe": {
       const [selector, distance] = [rest.slice(0, -1).join(" "), Number(rest[rest.length - 1])];
@@ -613,7 +621,7 @@ const habits = [
       "answer", ...(slow ? ["slowcheck 1500"] : []), `type ${typed}`, "quick soft Enter", `wait ${apart}`, "quick soft Enter"],
     follows: "the second Enter comes before the warning can be read: nothing is handed over; an Enter once it is read hands the line over",
     check: async (page) => {
-      await page.waitForFunction(() => document.querySelector('[role="alert"]').textContent !== "", { timeout: 10000 });
+      await page.waitForFunction(() => document.querySelector('[role="alert"]').textContent !== "", { timeout: 60000 });
       await wait(150);
       assert.match(await alert(page), told);
       assert.equal(await field(page), typed);
@@ -762,7 +770,7 @@ const habits = [
     follows: "the result's parts are the program's own figures: post-UTME 29.4, 0.3 × 98",
     check: async (page) => {
       assert.ok((await programText(page)).endsWith("CURRENT COMPOSITE is 71.0833%\n\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 100.483\n\n"));
-      await page.waitForFunction(() => document.querySelector("#parts").checkVisibility(), { timeout: 10000 });
+      await page.waitForFunction(() => document.querySelector("#parts").checkVisibility(), { timeout: 60000 });
       assert.equal(await page.$eval("#parts", (shown) => shown.textContent), "Parts: UTME 43.75 + O'level 27.3333 + post-UTME 29.4");
     },
   },
@@ -1075,8 +1083,10 @@ function watchAlerts() {
     .observe(shown, { childList: true, characterData: true, subtree: true });
 }
 
+let row = 0;
 for (const profile of Object.keys(profiles)) {
   for (const { habit, steps, follows, check, viewport } of habits) {
+    if (!inLane(row++)) continue;
     test(`${profile}: ${habit}: ${follows}`, async () => {
       const page = await profiles[profile]();
       // A row that fails leaves no page behind to take the focus or the

@@ -91,14 +91,15 @@ testEngine("Chromium 64", async () => {
   ], { stdio: ["ignore", "ignore", "pipe"] });
   const stop = () => {
     browser.kill();
-    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
   };
   let session;
   try {
     // It tells where it listens on its standard error, among its warnings.
     const listening = await new Promise((resolve, reject) => {
       let said = "";
-      setTimeout(() => reject(new Error(`Chromium ${version} did not listen within 30 s: ${said}`)), 30000).unref();
+      // A bound for a slow, busy machine: it listens within a second or two.
+      setTimeout(() => reject(new Error(`Chromium ${version} did not listen within 120 s: ${said}`)), 120000).unref();
       browser.on("error", reject);
       browser.on("exit", (code, signal) => reject(new Error(`Chromium ${version} ended (${signal || code}): ${said}`)));
       browser.stderr.on("data", (data) => {

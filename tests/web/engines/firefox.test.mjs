@@ -13,9 +13,10 @@ testEngine("Firefox ESR", async () => {
     protocol: "webDriverBiDi",
     executablePath: process.env.FIREFOX || "/usr/bin/firefox-esr",
     headless: true,
+    timeout: 120000,  // a bound for a slow, busy machine
     userDataDir: profile,
   }).catch((error) => {
-    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
     throw error;
   });
   console.log(`# ${await browser.version()}`);
@@ -32,7 +33,8 @@ testEngine("Firefox ESR", async () => {
     tapAt: (x, y) => page.mouse.click(x, y),
     async close() {
       await browser.close();
-      fs.rmSync(profile, { recursive: true, force: true });
+      // A browser may still write its profile as it ends: tried again a while.
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
     },
   };
 });

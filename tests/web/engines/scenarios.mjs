@@ -16,7 +16,7 @@
 // Waits that the page asks of a person: a button takes a tap once it has
 // been in sight at its place for a moment, and Enter or OK hands over a
 // held line once its warning has been in sight for a moment; the taps and
-// the Enter again wait more than that.
+// the Enter again wait more than that, the taps on the page's own clock.
 import assert from "node:assert/strict";
 import crypto from "node:crypto";
 import fs from "node:fs";
@@ -90,29 +90,49 @@ function field(driver) {
 }
 
 // A tap at the middle of the element (the one labelled `label`, where
-// given), once it has been in sight for a moment, `settle`. It must be on
-// screen as it is: scrolling it there would move it.
+// given), once it has been in sight at its place for a moment, `settle`,
+// on the page's own clock, counted from the first frame drawn after this
+// call saw it there (as the page counts, from a frame; however late the
+// frames come on a busy machine). Until it is there, one of it and in
+// sight, the tap waits for it, a minute at most: the page may still be at
+// work on what came before. It must be on screen as it is: scrolling it
+// there would move it.
+let taps = 0;
 async function tap(driver, selector, label = null, settle = buttonSettles) {
-  await sleep(settle);
-  const where = await driver.evaluate(`(function () {
-    var found = Array.prototype.filter.call(document.querySelectorAll(${JSON.stringify(selector)}), function (element) {
-      return element.getClientRects().length > 0 && (${JSON.stringify(label)} === null || element.textContent === ${JSON.stringify(label)});
-    });
-    if (found.length !== 1) return found.length + " shown";
-    var box = found[0].getBoundingClientRect();
-    if (box.top < 0 || box.left < 0 || box.bottom > window.innerHeight || box.right > window.innerWidth) {
-      return "out of sight: " + JSON.stringify([box.left, box.top, box.right, box.bottom, window.innerWidth, window.innerHeight]);
-    }
-    return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];
-  })()`);
-  assert.ok(Array.isArray(where), `${selector}${label === null ? "" : ` ${label}`}: ${where}`);
-  await driver.tapAt(where[0], where[1]);
+  const token = ++taps;
+  const until = Date.now() + 60000;
+  for (;;) {
+    const seen = await driver.evaluate(`(function () {
+      var found = Array.prototype.filter.call(document.querySelectorAll(${JSON.stringify(selector)}), function (element) {
+        return element.getClientRects().length > 0 && (${JSON.stringify(label)} === null || element.textContent === ${JSON.stringify(label)});
+      });
+      if (found.length !== 1) return { problem: found.length + " shown" };
+      var box = found[0].getBoundingClientRect();
+      if (box.top < 0 || box.left < 0 || box.bottom > window.innerHeight || box.right > window.innerWidth) {
+        return { problem: "out of sight: " + JSON.stringify([box.left, box.top, box.right, box.bottom, window.innerWidth, window.innerHeight]) };
+      }
+      var place = [box.left, box.top, box.width, box.height].join(",");
+      var watch = window.tapWatch;
+      if (!watch || watch.token !== ${token} || watch.place !== place) {
+        watch = window.tapWatch = { token: ${token}, place: place, from: null };
+        requestAnimationFrame(function () { watch.from = performance.now(); });
+      }
+      return {
+        settled: watch.from !== null && performance.now() - watch.from >= ${settle},
+        x: Math.round(box.left + box.width / 2),
+        y: Math.round(box.top + box.height / 2),
+      };
+    })()`);
+    if (seen.settled) return driver.tapAt(seen.x, seen.y);
+    if (Date.now() > until) assert.fail(`${selector}${label === null ? "" : ` ${label}`}: ${seen.problem || "never still for a moment"}`);
+    await sleep(50);
+  }
 }
 
 // Enter again (or `again`) on a held line, once its warning is in sight
 // and read.
 async function overrideWarning(driver, line, again = () => driver.enter()) {
-  const warning = await waitFor(driver, `document.querySelector('[role="alert"]').textContent`, `a warning on ${line}`, 20000);
+  const warning = await waitFor(driver, `document.querySelector('[role="alert"]').textContent`, `a warning on ${line}`, 60000);
   assert.match(warning, /Enter again hands it over as it is\.$/);
   assert.equal(await field(driver), line);
   await sleep(warningSettles);
@@ -251,7 +271,7 @@ export const scenarios = [
       await waitFor(driver, `(function () {
         var answer = document.getElementById("answer");
         return answer.value.slice(answer.selectionStart, answer.selectionEnd) === "6";
-      })()`, "the 6 typed at the pause to be selected", 10000);
+      })()`, "the 6 typed at the pause to be selected", 60000);
       await driver.type("60");
       assert.equal(await field(driver), "60");
       await driver.enter();
@@ -273,7 +293,7 @@ export const scenarios = [
           field: document.getElementById("answer").getClientRects().length > 0,
           console: document.querySelector('[role="log"]').getClientRects().length > 0,
         };
-      })()`, "the page to say it cannot run the program", 20000);
+      })()`, "the page to say it cannot run the program", 60000);
       assert.deepEqual({ ...shown, text: "" }, { text: "", field: false, console: false });
       for (const told of [
         /It has no WebAssembly/, /Chrome and Android's browser 57 or later/, /Firefox 52 or later/,
@@ -299,7 +319,7 @@ export function testEngine(engine, launch, skip = null) {
     if (driver) await driver.close();
   });
   for (const { name, run } of scenarios) {
-    test(`${engine}: ${name}`, { timeout: 300000, skip: skip || false }, async () => {
+    test(`${engine}: ${name}`, { timeout: 600000, skip: skip || false }, async () => {
       await launched;
       await run(driver);
     });

@@ -36,8 +36,9 @@ async function freePort() {
   return port;
 }
 
+// Up to two minutes: a bound for a slow, busy machine.
 async function waitForDriver(url, driver) {
-  for (let tries = 0; tries < 200; ++tries) {
+  for (const until = Date.now() + 120000; Date.now() < until;) {
     try {
       if ((await fetch(`${url}/status`)).ok) return;
     } catch {
