@@ -116,7 +116,7 @@ function newRun() {
 
   state.waitForKey = () => {
     if (left()) return new Promise(() => {});
-    const prompt = document.createElement("code");
+    const prompt = document.createElement("span");
     prompt.className = "pause";
     prompt.textContent = "Press any key to continue . . . ";
     show(prompt);

@@ -48,7 +48,7 @@ function stop(child) {
 }
 
 function xdotool(...args) {
-  return execFileSync("xdotool", args, { env: process.env, encoding: "utf8", timeout: 60000 });
+  return execFileSync("xdotool", args, { env: process.env, encoding: "utf8", timeout: 180000 });
 }
 
 // What Orca said, from its debug log: each record begins with a time; a
@@ -210,10 +210,12 @@ const steps = [
   { keys: ["type:61", "Return"], hear: ["would read 61", "Enter again hands it over as it is"], notHear: [banner, "Try Again! POST UTME SCORE"] },
   { keys: ["Return"], hear: ["Invalid POST UTME SCORE. Try Again!", "POST UTME SCORE:"], notHear: [banner, "would read 61"], settle: 1500 },
   { keys: ["type:60", "Return"], hear: ["60", "Press any key to continue"], notHear: [banner, "Invalid POST UTME SCORE"] },
+  { keys: ["Return"], hear: ["TOTAL COMPOSITE: 64", "Press any key to continue"], notHear: [banner, "POST UTME SCORE:"] },
+  // The end: the result takes the focus, named by the total and its parts.
   {
     keys: ["Return"],
     hear: ["TOTAL COMPOSITE: 64", "UTME 30", "O'level 16", "post-UTME 18"],
-    notHear: [banner, "POST UTME SCORE:"],
+    notHear: [banner, "Press any key to continue"],
     once: ["post-UTME 18"],
   },
 ];
@@ -223,12 +225,13 @@ for (const engine of engines) {
     const browser = engine.launch(path.join(work, `${engine.windowClass}-profile`));
     try {
       const window = xdotool("search", "--sync", "--onlyvisible", "--class", engine.windowClass).trim().split("\n")[0];
-      // The address is typed once Orca has told of the address bar (keys
-      // typed into a browser still starting up go astray).
-      await heard(0, [], { within: 5000, quiet: 2500 });
+      // The address is typed once Orca has told of the browser's window,
+      // then of its address bar (keys typed into a browser still starting
+      // up go astray).
+      await heard(logSize(), ["frame"], { within: 120000, quiet: 2500 });
       let offset = logSize();
       for (let attempt = 1; ; ++attempt) {
-        xdotool("windowfocus", "--sync", window);
+        xdotool("windowfocus", window);
         const bar = logSize();
         xdotool("key", "--clearmodifiers", "ctrl+l");
         const toldOf = (await heard(bar, [], { within: 20000, quiet: 1000 })).join(" ");
