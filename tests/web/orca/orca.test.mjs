@@ -58,7 +58,7 @@ let logPath = path.join(work, "orca.log");
 function speechSince(offset) {
   let text = "";
   try {
-    text = fs.readFileSync(logPath).subarray(offset).toString("utf8");
+    text = fs.readFileSync(logPath).subarray(offset).toString("utf8").replace(/\r\n/g, "\n");
   } catch {
     return [];
   }
@@ -145,7 +145,11 @@ before(async () => {
   for (let wait = 0; wait < 300 && !fs.existsSync(socket); ++wait) await sleep(100);
   for (let attempt = 1; ; ++attempt) {
     logPath = path.join(work, `orca-${attempt}.log`);
-    orca = start("orca", ["--replace", "--debug-file", logPath], "orca");
+    // Its log goes to a terminal (script(1)), which Python writes line by
+    // line, and script(1) on to the file at once: a file of its own would
+    // hold the last lines back while Orca waits.
+    orca = start("script", ["--quiet", "--flush", "--return", "--command",
+      "orca --replace --debug-file /dev/stdout", logPath], "orca");
     const said = await heard(0, ["Screen reader on"], { within: 40000, quiet: 500 });
     const hung = fs.existsSync(logPath) && fs.readFileSync(logPath, "utf8").includes("something has hung");
     if (said.some((line) => line.includes("Screen reader on")) && !hung) break;
