@@ -195,31 +195,33 @@ const engines = [
 ];
 
 // The worked example, step by step: the keys, what must be heard then
-// (each phrase at least once), and what must not (the console read again
-// from its banner, a line of the step before).
+// (each phrase at least once), and what must not (a line of the step
+// before). The console read again from its banner is looked for over the
+// whole run: the banner is heard once at most (at load, where a slow
+// browser may say it after the first key).
 const banner = "KELVORAN";
 const steps = [
-  { keys: ["type:240", "Return"], hear: ["240", "O' LEVEL:", "Enter S for Science, C for Commercial:"], notHear: [banner, "JAMB SCORE:"] },
-  { keys: ["type:S", "Return"], hear: ["MATHEMATICS:"], notHear: [banner, "O' LEVEL:"] },
-  { keys: ["type:A1", "Return"], hear: ["ENGLISH LANGUAGE:"], notHear: [banner, "MATHEMATICS:"] },
-  { keys: ["type:B2", "Return"], hear: ["PHYSICS:"], notHear: [banner, "MATHEMATICS:"] },
-  { keys: ["type:B3", "Return"], hear: ["CHEMISTRY:"], notHear: [banner, "PHYSICS:"] },
-  { keys: ["type:C4", "Return"], hear: ["BIOLOGY:"], notHear: [banner, "CHEMISTRY:"] },
-  { keys: ["type:A1", "Return"], hear: ["JAMB AVERAGE IS 30", "Press any key to continue"], notHear: [banner, "BIOLOGY:"] },
-  { keys: ["Return"], hear: ["O' LEVEL AVERAGE IS 16", "Press any key to continue"], notHear: [banner, "JAMB AVERAGE"] },
-  { keys: ["Return"], hear: ["CURRENT COMPOSITE is 46%", "Press any key to continue"], notHear: [banner, "O' LEVEL AVERAGE"] },
-  { keys: ["Return"], hear: ["POST UTME SCORE:"], notHear: [banner, "CURRENT COMPOSITE"] },
+  { keys: ["type:240", "Return"], hear: ["240", "O' LEVEL:", "Enter S for Science, C for Commercial:"], notHear: [] },
+  { keys: ["type:S", "Return"], hear: ["MATHEMATICS:"], notHear: ["O' LEVEL:"] },
+  { keys: ["type:A1", "Return"], hear: ["ENGLISH LANGUAGE:"], notHear: ["MATHEMATICS:"] },
+  { keys: ["type:B2", "Return"], hear: ["PHYSICS:"], notHear: ["MATHEMATICS:"] },
+  { keys: ["type:B3", "Return"], hear: ["CHEMISTRY:"], notHear: ["PHYSICS:"] },
+  { keys: ["type:C4", "Return"], hear: ["BIOLOGY:"], notHear: ["CHEMISTRY:"] },
+  { keys: ["type:A1", "Return"], hear: ["JAMB AVERAGE IS 30", "Press any key to continue"], notHear: ["BIOLOGY:"] },
+  { keys: ["Return"], hear: ["O' LEVEL AVERAGE IS 16", "Press any key to continue"], notHear: ["JAMB AVERAGE"] },
+  { keys: ["Return"], hear: ["CURRENT COMPOSITE is 46%", "Press any key to continue"], notHear: ["O' LEVEL AVERAGE"] },
+  { keys: ["Return"], hear: ["POST UTME SCORE:"], notHear: ["CURRENT COMPOSITE"] },
   // 61 is held, with a warning; Enter again (once it can have been read)
   // hands it over, and the program rejects it.
-  { keys: ["type:61", "Return"], hear: ["would read 61", "Enter again hands it over as it is"], notHear: [banner, "Try Again! POST UTME SCORE"] },
-  { keys: ["Return"], hear: ["Invalid POST UTME SCORE. Try Again!", "POST UTME SCORE:"], notHear: [banner, "would read 61"], settle: 1500 },
-  { keys: ["type:60", "Return"], hear: ["60", "Press any key to continue"], notHear: [banner, "Invalid POST UTME SCORE"] },
-  { keys: ["Return"], hear: ["TOTAL COMPOSITE: 64", "Press any key to continue"], notHear: [banner, "POST UTME SCORE:"] },
+  { keys: ["type:61", "Return"], hear: ["would read 61", "Enter again hands it over as it is"], notHear: ["Try Again! POST UTME SCORE"] },
+  { keys: ["Return"], hear: ["Invalid POST UTME SCORE. Try Again!", "POST UTME SCORE:"], notHear: ["would read 61"], settle: 1500 },
+  { keys: ["type:60", "Return"], hear: ["60", "Press any key to continue"], notHear: ["Invalid POST UTME SCORE"] },
+  { keys: ["Return"], hear: ["TOTAL COMPOSITE: 64", "Press any key to continue"], notHear: ["POST UTME SCORE:"] },
   // The end: the result takes the focus, named by the total and its parts.
   {
     keys: ["Return"],
     hear: ["TOTAL COMPOSITE: 64", "UTME 30", "O'level 16", "post-UTME 18"],
-    notHear: [banner, "Press any key to continue"],
+    notHear: ["Press any key to continue"],
     once: ["post-UTME 18"],
   },
 ];
@@ -234,6 +236,7 @@ for (const engine of engines) {
       // up go astray).
       await heard(logSize(), ["frame"], { within: 120000, quiet: 2500 });
       let offset = logSize();
+      let everything = offset;
       for (let attempt = 1; ; ++attempt) {
         xdotool("windowfocus", window);
         const bar = logSize();
@@ -242,7 +245,7 @@ for (const engine of engines) {
         if (!/address/i.test(toldOf) && attempt < 4) continue;
         xdotool("type", "--delay", "40", pageUrl);
         await heard(logSize(), [], { within: 10000, quiet: 1000 });
-        offset = logSize();
+        offset = everything = logSize();
         xdotool("key", "Return");
         const said = await heard(offset, ["JAMB SCORE"], { within: 60000, quiet: 2500 });
         if (said.join(" ").includes("JAMB SCORE") || attempt >= 3) {
@@ -250,7 +253,6 @@ for (const engine of engines) {
           break;
         }
       }
-      const everything = logSize();
       for (const step of steps) {
         await sleep(step.settle || 0);
         offset = logSize();
@@ -277,7 +279,7 @@ for (const engine of engines) {
       }
       // The banner was heard at most once, at load.
       const whole = speechSince(everything).join(" | ");
-      assert.ok(!whole.includes(banner), `the console never read again from its banner; heard: ${whole}`);
+      assert.ok(whole.split(banner).length <= 2, `the console never read again from its banner; heard: ${whole}`);
     } finally {
       await stop(browser);
     }
