@@ -67,7 +67,7 @@ export function showAnswers() {
     button.className = "change leaves";
     const named = document.createElement("span");
     named.className = "unseen";
-    named.textContent = ` ${changeName(name)}`;
+    named.textContent = ` ${changeName(name)}, ${answer.textContent.trim()}`;
     button.append("Change", named);
     button.addEventListener("click", (event) => {
       // A pointer's click (the keyboard's has no detail) too soon; at a

@@ -122,17 +122,32 @@ function addedToBlock(text) {
   added(text.length);
 }
 
+// What is shown between two frames (an answer's echo and the program's
+// reply up to its next question) goes into an element of its own, which
+// takes nothing more once it is drawn: screen readers hear it once, as one
+// insertion, in order, and never hear older text again as changed.
+let turn = null;
+function lastTurn() {
+  const into = lastBlock();
+  if (turn === null || turn.parentNode !== into) {
+    const drawn = turn = document.createElement("code");
+    into.append(turn);
+    requestAnimationFrame(() => {
+      if (turn === drawn) turn = null;
+    });
+  }
+  return turn;
+}
+
 // An element (an echo, a pause prompt) on the current line.
 export function show(element) {
-  lastBlock().append(element);
+  lastTurn().append(element);
   addedToBlock(element.textContent);
 }
 
 export function showProgramText(text) {
   for (const piece of text.match(/[^\n]*\n|[^\n]+$/g) || []) {
-    const last = lastBlock().lastChild;
-    if (last && last.nodeType === Node.TEXT_NODE) last.appendData(piece);
-    else block.append(piece);
+    lastTurn().append(piece);
     addedToBlock(piece);
   }
 }
@@ -146,7 +161,9 @@ export function echo(text) {
 
 // The line end after a pause's prompt, once the pause has ended.
 export function endPausePrompt(prompt) {
-  prompt.append("\n");
+  const lineEnd = document.createElement("code");
+  lineEnd.textContent = "\n";
+  prompt.append(lineEnd);
   if (block === prompt.parentNode) addedToBlock("\n");
   else added(1);
 }

@@ -7,7 +7,8 @@
 // again where it now lands. A line the check holds comes back into the
 // field, selected, with a warning that must have been in sight for
 // `readMilliseconds` before Enter or OK hands the line over as it is.
-import { field, warning } from "./elements.js";
+import { field } from "./elements.js";
+import { showWarning } from "./warning.js";
 import { setBusy } from "./console.js";
 import { atPause, endInput, handOver, run } from "./run.js";
 import { check } from "./check.js";
@@ -24,7 +25,7 @@ let meanwhile = "";   // typed into the field while a check ran and the line was
 
 // The warning above the field; "" takes it away.
 function warn(message) {
-  if (warning.textContent !== message) warning.textContent = message;
+  showWarning(message);
 }
 
 export function forgetLines() {

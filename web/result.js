@@ -23,28 +23,38 @@ export function showResult(state, status) {
   parts.textContent = "";
   parts.hidden = true;
   state.parts = "";
-  if (whole && jamb !== undefined && olevel !== undefined && state.program) {
+  // The focus goes to the result, which says the total and its parts as
+  // its name, once they are known; where nothing else has the focus.
+  const focused = document.activeElement;
+  const takeFocus = focused === document.body || asking.contains(focused) || focused === redo || focused === null;
+  const focusResult = (name) => {
+    result.setAttribute("aria-label", name);
+    const now = document.activeElement;
+    if (takeFocus && run === state && (now === focused || now === document.body || now === null)) {
+      result.focus({ preventScroll: true });
+    }
+  };
+  const parted = whole && jamb !== undefined && olevel !== undefined && state.program;
+  if (parted) {
     // The post-UTME part as the program holds it (0.3 times the score) and
     // writes it: the total of a dry run with no other part, JAMB score 0 and
     // every grade 0, and the run's last answer, its post-UTME score.
     const putme = state.program._kept_read(-1, 3);
     rehearse(encoder.encode(`0 C 0 0 0 0 0 0 0 ${putme}\n`), 0, 0).then(({ status: ended, text }) => {
       const found = ended === 0 && text !== null ? text.match(resultLines[3][1]) : null;
-      if (!found || run !== state) return;
+      if (!found || run !== state) return focusResult("Result");
       state.parts = `Parts: UTME ${jamb} + O'level ${olevel} + post-UTME ${found[1]}`;
       parts.textContent = state.parts;
       parts.hidden = false;
-    }, () => {});
+      focusResult(`TOTAL COMPOSITE: ${sum}. ${state.parts}`);
+    }, () => focusResult("Result"));
   }
   share.hidden = typeof navigator.share !== "function";
-  const focused = document.activeElement;
   asking.hidden = true;
   redo.hidden = true;
   result.hidden = false;
   againFrom = performance.now() + settleMilliseconds;
-  if (focused === document.body || asking.contains(focused) || focused === redo || focused === null) {
-    result.focus({ preventScroll: true });
-  }
+  if (!parted) focusResult("Result");
   // The next run offers the answers again: those that came before an
   // unreadable one that ended the run (all, if the input was ended on
   // purpose).

@@ -82,7 +82,7 @@ test("PHYSICS changed from B3 to A1 at the result: 65.3333 with nothing else typ
   assert.deepEqual(await accessibilityViolations(page), []);
   const before = await page.$eval('[role="log"]', (log) => log.textContent);
 
-  await tapButton(page, "Change PHYSICS");
+  await tapButton(page, "Change PHYSICS, B3");
   assert.equal(await waitForProgram(page), "answer");
   const asked = await seen(page);
   assert.match(asked.label, /PHYSICS/);
@@ -119,7 +119,7 @@ test("JAMB SCORE changed to 250 while the run waits at CHEMISTRY: the new run wa
     "PHYSICS: B3"]);
   assert.deepEqual(await accessibilityViolations(page), []);
 
-  await tapButton(page, "Change JAMB SCORE");
+  await tapButton(page, "Change JAMB SCORE, 240");
   assert.equal(await waitForProgram(page), "answer");
   const asked = await seen(page);
   assert.match(asked.label, /JAMB SCORE/);
@@ -141,7 +141,7 @@ test("the stream changed from S to C at the result: the commercial subjects it l
   const page = await phone();
   await answer(page, workedExample);
   await toEnd(page);
-  await tapButton(page, "Change the stream");
+  await tapButton(page, "Change the stream, S");
   assert.equal(await waitForProgram(page), "answer");
   assert.deepEqual(await seen(page).then(({ field, selected }) => [field, selected]), ["S", "S"]);
   await typeText(page, "C");
@@ -166,7 +166,7 @@ test("a changed answer of 2 40 is held with a warning, and goes as it is at Ente
   await answer(page, ["240", "S"]);
   assert.equal(await waitForProgram(page), "answer");
   await tapButton(page, "Your answers");
-  await tapButton(page, "Change JAMB SCORE");
+  await tapButton(page, "Change JAMB SCORE, 240");
   assert.equal(await waitForProgram(page), "answer");
   await typeText(page, "2 40");
   await pressSoftKey(page, "Enter");
