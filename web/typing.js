@@ -77,7 +77,7 @@ const typing = (state) => state.held !== null || state.checking !== null || stat
 
 // Hands over, in order, what waits, as far as the program has come.
 function pump(state, out) {
-  while (!state.checking && !state.held && state.waiting.length > 0 && !state.finished) {
+  while (!state.checking && !state.held && state.waiting.length > 0 && !state.finished && !state.ended) {
     const item = state.waiting[0];
     if (item.end) {
       state.waiting.shift();
@@ -279,8 +279,8 @@ export function update(state, event) {
       state.finished = true;
       state.waits = false;
       state.replay = null;
-      setField(state, out, [state.meanwhile, held && held.line, ...typedLines(state), state.field]
-        .filter((text) => text).join(" "));
+      setField(state, out, [state.meanwhile, held && held.line, ...state.waiting.map((item) => item.line || item.text), state.field]
+        .filter((text) => text).join(" ").replace(/\n/g, " ").trim());
       forget(state);
       state.finished = true;
       break;
