@@ -307,7 +307,7 @@ export function update(state, event) {
         for (const name of Object.keys(replay.targets)) answers.push({ name, text: replay.targets[name], readable: false });
         toEnd = replay.toEnd;
       }
-      const lines = [held && held.line, ...state.waiting.map((item) => (item.end ? null : item.text || item.line))]
+      const lines = [held && !held.edited && held.line, ...state.waiting.map((item) => (item.end ? null : item.text || item.line))]
         .filter((text) => text).join("\n").split("\n").filter((line) => line !== "");
       const { field, meanwhile } = state;
       forget(state);

@@ -39,7 +39,7 @@ const { questionOf, streamQuestion, grades } = await import("../../web/questions
 const { answersOf, noteQuestions } = await import("../../web/answers.js");
 
 const seed = process.env.SEED ? Number(process.env.SEED) : Date.now() % 2147483647;
-const runs = Number(process.env.RUNS || 1000);
+const runs = Number(process.env.RUNS || 600);
 const encoder = new TextEncoder();
 
 // A run of the program as web/run.js drives it, without the page: its
@@ -139,7 +139,7 @@ function newWorld(scheduler) {
     const checking = world.typing.checking;
     const actions = update(world.typing, event);
     for (const action of actions) {
-      if (action.hand !== undefined) handed(world, action.hand, before, problem);
+      if (action.hand !== undefined) handed(world, action.hand, ["ask", "again"].includes(event.type) && before, problem);
       else if (action.end) {
         if (world.run.finished || world.run.ended) continue;
         world.run.ended = true;
@@ -154,6 +154,14 @@ function newWorld(scheduler) {
         scheduler.schedule(check(state, action.check).catch(() => ""), "verdict").then((word) => {
           if (world.run === state) world.send({ type: "verdict", id, word });
         });
+      }
+    }
+    // At the end of a run, what was on its way is back in the field.
+    if (event.type === "finish") {
+      for (const unit of world.units) {
+        if (unit.state !== "on its way") continue;
+        unit.state = "back in the field";
+        world.drafts.push(unit.text.replace(/\s+/g, " ").trim());
       }
     }
     // A line is held only at the question it was checked at, nothing else
@@ -174,13 +182,14 @@ function startRun(world) {
 }
 
 // A hand-over: the next thing on its way, in order, or an old answer of a
-// replay; a tap never after a part without its line end.
+// replay (`given`: what it had to give, when the program asks); a tap never
+// after a part without its line end.
 function handed(world, text, given, problem) {
   const run = world.run;
   if (run.finished || run.ended) return;
   const waiting = world.units.filter((unit) => unit.state === "on its way");
   const unit = waiting.find((one) => one.handedAs === text);
-  if (given && Object.values(given).some((answer) => `${answer}\n` === text) && (!unit || unit !== waiting[0])) {
+  if (given && Object.values(given).some((answer) => `${answer}\n` === text)) {
     // An old answer, given by the replay.
   } else if (!unit) {
     problem(`handed over what nothing typed, pasted or tapped: ${JSON.stringify(text)}`);
@@ -236,9 +245,10 @@ class Type {
   async run(world) {
     // Typing over the field discards what it showed (the held line, a
     // draft, what came back).
-    world.drafts = world.drafts.filter((draft) => !world.field.includes(draft));
+    world.drafts = world.drafts.filter((draft) => !world.field.replace(/\s+/g, " ").includes(draft));
     for (const unit of world.units) {
-      if (unit.state === "on its way" && world.typing.held && world.typing.held.line === unit.text && world.field === unit.text) {
+      if (unit.state === "on its way" && world.typing.held && world.typing.held.line === unit.text && world.field === unit.text &&
+          this.text !== unit.text) {
         unit.state = "discarded";
       }
     }
@@ -394,7 +404,7 @@ class Change {
 // Until nothing is left to happen: no step scheduled, and none after the
 // real work under way (an instance of the program being made).
 async function settle(world) {
-  for (let turns = 0, idle = 0; turns < 10000 && idle < 3; ++turns) {
+  for (let turns = 0, idle = 0; turns < 10000 && (idle < 1 || (world.run.program === null && idle < 1000)); ++turns) {
     if (world.scheduler.count() > 0) {
       idle = 0;
       await world.scheduler.waitOne();
@@ -424,20 +434,38 @@ async function finishedTotals(world) {
   world.finished = [];
 }
 
+class TypeEnter {
+  constructor(text) { this.type = new Type(text); }
+  check() { return true; }
+  async run(world) {
+    await this.type.run(world);
+    await new Enter().run(world);
+  }
+  toString() { return `${this.type} enter`; }
+}
+
+// Each kind of event about as often as it makes the dialogue interesting:
+// the program's steps most.
 const commands = [
   fc.constantFrom(...answersTyped).map((text) => new Type(text)),
-  fc.constant(new Enter()),
+  fc.constantFrom(...answersTyped).map((text) => new TypeEnter(text)),
+  fc.constantFrom(...answersTyped).map((text) => new TypeEnter(text)),
   fc.constant(new Enter()),
   fc.subarray(["240", "S", "A1", "B2 B3", "C4", "A1", "60"], { minLength: 1 }).map((lines) => new Paste(lines)),
   fc.constant(new CtrlD()),
+  fc.constantFrom("S", "C", "A1", "B2", "C4", "0").map((answer) => new Tap(answer)),
   fc.constantFrom("S", "C", "A1", "B2", "C4", "0").map((answer) => new Tap(answer)),
   fc.constant(new Time()),
   fc.constant(new Key()),
   fc.constant(new Step()),
   fc.constant(new Step()),
+  fc.constant(new Step()),
+  fc.constant(new Settle()),
+  fc.constant(new Settle()),
   fc.constant(new Settle()),
   fc.constant(new StartAgain()),
   fc.constant(new AnswerAgain()),
+  fc.nat(9).map((index) => new Change(index)),
   fc.nat(9).map((index) => new Change(index)),
 ];
 
@@ -448,11 +476,32 @@ function tally(world) {
   for (const state of world.finished) tallies[`ended ${state.status}`] = (tallies[`ended ${state.status}`] || 0) + 1;
 }
 
+// A dialogue answered as far as `count` answers of the worked example, its
+// pauses passed: mid-run, or at its result.
+async function answered(world, count) {
+  const example = ["240", "S", "A1", "B2", "B3", "C4", "A1", "60"];
+  for (const answer of example.slice(0, count)) {
+    await settle(world);
+    while (world.run.endPause) {
+      world.run.endPause();
+      await settle(world);
+    }
+    await new Paste([answer]).run(world);
+  }
+  await settle(world);
+  while (world.run.endPause) {
+    world.run.endPause();
+    await settle(world);
+  }
+}
+
 const settings = { seed, numRuns: runs };
-test(`random orders of typed input, taps, pauses, verdicts, Change and Start again (seed ${seed})`, async () => {
-  await fc.assert(fc.asyncProperty(fc.scheduler(), fc.commands(commands, { maxCommands: 40 }), async (scheduler, sequence) => {
+for (const [from, start] of [["from the first question", fc.constant(0)], ["from a dialogue under way or ended", fc.integer({ min: 1, max: 8 })]]) {
+test(`random orders of typed input, taps, pauses, verdicts, Change and Start again, ${from} (seed ${seed})`, async () => {
+  await fc.assert(fc.asyncProperty(fc.scheduler(), start, fc.commands(commands, { maxCommands: 30 }), async (scheduler, count, sequence) => {
     const world = newWorld(scheduler);
     startRun(world);
+    await answered(world, count);
     await fc.asyncModelRun(() => ({ model: world, real: world }), sequence);
     // Then every pause passed and the program given the worked example's
     // answers where it waits, to its end.
@@ -472,3 +521,4 @@ test(`random orders of typed input, taps, pauses, verdicts, Change and Start aga
   }), settings);
   if (process.env.TALLY) console.log(tallies);
 });
+}
