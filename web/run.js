@@ -76,9 +76,10 @@ function newRun() {
     if (left()) await new Promise(() => {});
     if (state.chunks.length === 0 && !state.ended) {
       state.question = questionOf(state.shownText);
+      // Not busy, unless the page checks a line at once.
+      setBusy(false);
       page.ask(state.question, true);
       if (state.chunks.length === 0 && !state.ended) {
-        setBusy(false);
         await new Promise((resolve) => { state.wake = resolve; });
         state.wake = null;
       }

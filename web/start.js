@@ -63,9 +63,7 @@ function start(offering = true) {
   const offer = (answers || []).filter(({ readable, text }) => readable || text !== "");
   redo.hidden = offer.length === 0;
   if (!redo.hidden) {
-    const unread = offer.find(({ readable }) => !readable);
-    redo.textContent = `Answer again as before: ${offer.filter(({ readable }) => readable).map(({ text }) => text).join(" · ")}` +
-      (unread ? `${offer.length > 1 ? "," : ""} ${unread.text} to correct` : "");
+    redo.textContent = `Answer again as before: ${offer.map(({ text, readable }) => (readable ? text : `${text} to correct`)).join(" · ")}`;
     redo.onclick = (event) => {
       if (!tapAnswers(event)) return;
       redo.hidden = true;
