@@ -209,7 +209,7 @@ test("JAMB SCORE changed while the run waits at CHEMISTRY: 500, rejected, then 2
   await wait(1200);
   await pressSoftKey(page, "Enter");
   assert.equal(await waitForProgram(page), "answer");
-  assert.ok((await programText(page)).endsWith("Invalid JAMB score. Try Again!\n\nJAMB SCORE: "), await programText(page));
+  assert.ok((await programText(page)).endsWith("Invalid JAMB score. Try Again!\nJAMB SCORE: "), await programText(page));
   await typeText(page, "250");
   await pressSoftKey(page, "Enter");
   assert.equal(await waitForProgram(page), "answer");
@@ -241,6 +241,8 @@ test("PHYSICS changed at the result: A1 and Enter, then at once C5 and Enter: C5
   const page = await phone();
   await answer(page, workedExample);
   await toEnd(page);
+  // Both typed before the new run has come to PHYSICS.
+  await slowStarts(page, 3000);
   await tapButton(page, "Change PHYSICS");
   await typeText(page, "A1");
   await pressSoftKey(page, "Enter");

@@ -693,21 +693,23 @@ const habits = [
   },
   {
     habit: "A 1 and B2, each with Enter, while the check of A 1 runs (slowed); A 1 is held; erased; Enter; then a tap on A1",
-    steps: ["paste 240 S", "answer", "slowcheck 1500", "type A 1", "quick soft Enter", "busy", "type B2", "quick soft Enter",
+    steps: ["paste 240 S", "answer", "slowcheck 3000", "type A 1", "quick soft Enter", "busy", "type B2", "quick soft Enter",
       "answer", "quick soft Backspace", "quick soft Enter", "answer"],
     follows: "A 1 erased is gone, and B2 goes after its check, to MATHEMATICS; the tap on A1 then answers ENGLISH LANGUAGE: nothing stalls",
     check: async (page) => {
-      assert.deepEqual(await echoes(page), ["240 S\n", "B2\n"]);
+      // (The Enter adds a blank line where the check of B2 was over first.)
+      const answers = async () => (await echoes(page)).filter((echo) => echo !== "\n");
+      assert.deepEqual(await answers(), ["240 S\n", "B2\n"]);
       assert.ok((await programText(page)).endsWith("MATHEMATICS: ENGLISH LANGUAGE: "));
       await act(page, "choose A1");
       await act(page, "answer");
-      assert.deepEqual(await echoes(page), ["240 S\n", "B2\n", "A1\n"]);
+      assert.deepEqual(await answers(), ["240 S\n", "B2\n", "A1\n"]);
       assert.ok((await programText(page)).endsWith("ENGLISH LANGUAGE: PHYSICS: "));
     },
   },
   {
     habit: "A 1 and B2, each with Enter, while the check of A 1 runs (slowed); A 1 is held; Ctrl+D once its warning is read; then C4 and Enter",
-    steps: ["paste 240 S", "answer", "slowcheck 1500", "type A 1", "quick soft Enter", "busy", "type B2", "quick soft Enter",
+    steps: ["paste 240 S", "answer", "slowcheck 3000", "type A 1", "quick soft Enter", "busy", "type B2", "quick soft Enter",
       "answer", "wait 1100", "quick key Control+KeyD", "type C4", "quick soft Enter", "answer"],
     follows: "the program gets A 1, B2, C4, in the order they were entered, B2 and C4 each checked where it lands",
     check: async (page) => {
@@ -718,7 +720,7 @@ const habits = [
   },
   {
     habit: "2 40 and Enter (the check slowed), S A1 typed meanwhile, 2 40 held; 2 50 over it and Enter, held too; then 250",
-    steps: ["answer", "slowcheck 1500", "type 2 40", "quick soft Enter", "busy", "type S A1", "answer", "type 2 50",
+    steps: ["answer", "slowcheck 3000", "type 2 40", "quick soft Enter", "busy", "type S A1", "answer", "type 2 50",
       "quick soft Enter", "answer"],
     follows: "S A1, typed meanwhile, is promised back at each hold, and comes back into the field once 250 has gone",
     check: async (page) => {
@@ -756,7 +758,7 @@ const habits = [
       await act(page, "answer");
       assert.equal(await field(page), "abc");
       assert.equal(await selected(page), "abc");
-      assert.deepEqual(await echoes(page), []);
+      assert.equal(await page.$$eval(".answer", (shown) => shown.filter((answer) => !answer.closest(".earlier")).length), 0);
       await act(page, "type 240");
       await act(page, "key Enter");
       await act(page, "answer");

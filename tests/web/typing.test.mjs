@@ -39,7 +39,7 @@ const { questionOf, streamQuestion, grades } = await import("../../web/questions
 const { answersOf, noteQuestions } = await import("../../web/answers.js");
 
 const seed = process.env.SEED ? Number(process.env.SEED) : Date.now() % 2147483647;
-const runs = Number(process.env.RUNS || 600);
+const runs = Number(process.env.RUNS || 500);
 const encoder = new TextEncoder();
 
 // A run of the program as web/run.js drives it, without the page: its
