@@ -21,27 +21,18 @@
 export const readMilliseconds = 1000;
 
 export function newTyping() {
-  return {
-    // What waits its turn, in order: { line, marked } a typed line, checked
-    // first; { text } what goes as it is (pasted lines, Ctrl+D's part);
-    // { line, asIs } a held line that Enter again hands over; { end }.
-    waiting: [],
-    checking: null,  // { id, handed, question }: the check of waiting[0]
-    held: null,      // { line, word, shownAt, edited }
-    meanwhile: "",   // typed while lines were settled, to come back
-    field: "",
-    told: "",        // a word about a tap not taken, until the next key
-    shown: "",       // the warning shown
-    waits: false,    // the program waits for an answer...
-    question: null,  // ...to this question (its name), if known
-    paused: false,
-    finished: false,
-    ended: false,
-    handed: 0,       // hand-overs so far
-    open: false,     // a part went (Ctrl+D) without its line end
-    replay: null,    // { given, targets, known, toEnd, placed }
-    nextId: 1,
-  };
+  // What waits its turn, in order: { line, marked } a typed line, checked
+  // first; { text } what goes as it is (pasted lines, Ctrl+D's part);
+  // { line, asIs } a held line that Enter again hands over; { end }.
+  // Besides: checking { id, handed, question }, the check of waiting[0];
+  // held { line, word, shownAt, edited }; meanwhile, typed while lines were
+  // settled, to come back; field; told, a word about a tap not taken,
+  // until the next key; shown, the warning shown; waits, whether the
+  // program waits for an answer, to `question` (its name, if known);
+  // paused, finished, ended; handed, the hand-overs so far; open, whether a
+  // part went (Ctrl+D) without its line end; replay { given, targets,
+  // known, toEnd, placed }. Unset is false, none or empty.
+  return { waiting: [], handed: 0, nextId: 1, field: "" };
 }
 
 const join = (first, second) => (first && second ? `${first} ${second}` : first || second);
@@ -52,7 +43,7 @@ const typedLines = (state) => state.waiting.filter((item) => item.marked !== und
 // it and what comes back; a word about a tap.
 function warning(state) {
   const { held, meanwhile } = state;
-  if (!held) return state.told;
+  if (!held) return state.told || "";
   const lines = typedLines(state);
   return [held.edited ? "" : `${held.word} Enter again hands it over as it is.`,
     lines.length ? `Typed after it, waiting their turn: ${quoted(lines)}.` : "",
@@ -73,7 +64,7 @@ function hand(state, out, text) {
 }
 
 // Whether typed input is on its way: a line held, checked or waiting.
-const typing = (state) => state.held !== null || state.checking !== null || state.waiting.length > 0;
+const typing = (state) => !!(state.held || state.checking || state.waiting.length);
 
 // Hands over, in order, what waits, as far as the program has come.
 function pump(state, out) {
@@ -153,11 +144,9 @@ function startReplay(state, out, answers, changed, toEnd) {
 }
 
 function forget(state) {
-  const fresh = newTyping();
-  fresh.nextId = state.nextId;
-  fresh.field = state.field;
-  fresh.shown = state.shown;
-  Object.assign(state, fresh);
+  const { nextId, field, shown } = state;
+  for (const key of Object.keys(state)) delete state[key];
+  Object.assign(state, newTyping(), { nextId, field, shown });
 }
 
 export function update(state, event) {
@@ -212,13 +201,8 @@ export function update(state, event) {
       // while the program waits there and nothing typed is on its way; a
       // held line it answers in place of goes from the field.
       if (!state.waits || state.paused) break;
-      const what = `“${event.answer}” was not taken:`;
-      if (state.open) {
-        state.told = `${what} it would join what Ctrl+D handed over without a line end. Type the rest of that answer, or Enter to end it.`;
-        break;
-      }
-      if (!held && typing(state)) {
-        state.told = `${what} ${quoted(typedLines(state))}, typed before it, ${typedLines(state).length > 1 ? "are" : "is"} on the way.`;
+      if (state.open || (!held && typing(state))) {
+        state.told = `“${event.answer}” was not taken: ${state.open ? "it would join what Ctrl+D handed over without a line end. Type the rest of that answer, or Enter to end it" : "what was typed before it is on its way"}.`;
         break;
       }
       // The held line, or the old answer put in the field, goes from it.
@@ -276,9 +260,6 @@ export function update(state, event) {
     case "finish":
       // The run's end: what was typed and not taken goes back into the
       // field, in order.
-      state.finished = true;
-      state.waits = false;
-      state.replay = null;
       setField(state, out, [state.meanwhile, held && held.line, ...state.waiting.map((item) => item.line || item.text), state.field]
         .filter((text) => text).join(" ").replace(/\n/g, " ").trim());
       forget(state);

@@ -221,7 +221,7 @@ function checkRules(world, settled) {
   const run = world.run;
   for (const unit of world.units) {
     if (unit.state !== "on its way") continue;
-    unit.held = typing.held !== null && typing.held.line === unit.text;
+    unit.held = !!typing.held && typing.held.line === unit.text;
     if (run.finished && !inSight(world, unit.text)) unit.state = "discarded";  // the run ended without it
     else if (!inSight(world, unit.text)) world.problems.push(`${JSON.stringify(unit.text)} lost`);
   }
@@ -266,7 +266,7 @@ class Enter {
     const typing = world.typing;
     const held = typing.held;
     const again = held && !held.edited && line === held.line;
-    if (!again && (line !== "" || (!held && typing.checking === null && typing.waiting.length === 0))) {
+    if (!again && (line !== "" || (!held && !typing.checking && typing.waiting.length === 0))) {
       // A line in place of the held one takes its place.
       const unit = { text: line, handedAs: `${line}\n`, state: "on its way" };
       const first = world.units.findIndex((one) => one.state === "on its way");
@@ -324,7 +324,7 @@ class Tap {
     // A tap not taken says so, and is no answer.
     if (unit.state === "on its way") {
       unit.state = "discarded";
-      if (!world.typing.told.includes(this.answer)) world.problems.push(`a tap on ${this.answer} dropped without a word`);
+      if (!(world.typing.told || "").includes(this.answer)) world.problems.push(`a tap on ${this.answer} dropped without a word`);
     }
     checkRules(world, false);
   }
