@@ -5,9 +5,11 @@
 // up to where the old run had got: its end, if it had ended, or else the
 // first question that the old run left unanswered. A question the old run
 // never asked (after the stream went from S to C: ECONOMICS ...) is asked.
-import { asking, end, field, result } from "./elements.js";
+// The replay itself is the model's (web/typing.js).
+import { asking, field, result } from "./elements.js";
 import { answersOf, changeName, shownName } from "./answers.js";
-import { handOver, run } from "./run.js";
+import { run } from "./run.js";
+import { send } from "./lines.js";
 import { tapAnswers } from "./taps.js";
 
 const region = document.getElementById("answers");
@@ -94,82 +96,13 @@ export function closeAnswers() {
   showAnswers();
 }
 
-// Starts a new run below the last one: given by web/start.js.
-let startNewRun = null;
-export function onChange(start) {
-  startNewRun = start;
-}
-
-// The replay under way: the run it is for, the old answers to give it and
-// those of the questions being changed, by question; the old answer put in
-// the field and the question it is for, until that question has its new
-// answer; and whether the old run had ended.
-let replay = null;
+// A change: a new run, given the answers by question (web/typing.js).
 function change(name) {
   const old = run;
   const answers = old && answersOf(old);
-  const changed = answers && answers.find((answer) => answer.name === name);
-  if (!changed) return;
-  const given = {};
-  const changing = {};
-  let toEnd = old.finished;
-  // A change while the run of an earlier one is still being given its
-  // answers keeps those it has not come to yet, the changes still to make,
-  // and where it was to go.
-  if (replay && replay.run === old && !old.finished) {
-    for (const question of Object.keys(replay.given)) given[question] = replay.given[question];
-    for (const question of Object.keys(replay.changing)) changing[question] = replay.changing[question];
-    if (replay.placed !== null) changing[replay.placed.name] = replay.placed.old;
-    toEnd = replay.toEnd;
-  }
-  for (const answer of answers) if (answer.readable && !(answer.name in changing)) given[answer.name] = answer.text;
-  delete given[name];
-  changing[name] = changed.text;
-  startNewRun();
+  if (!answers || !answers.some((answer) => answer.name === name)) return;
+  send({ type: "change", name, answers, toEnd: old.finished });
   // At once, not when the new run comes to the question: a phone brings
   // its keyboard up only for a focus that a tap gives.
   field.focus();
-  replay = { run, given, changing, placed: null, toEnd };
-}
-
-// At each question of the run: the old answer to it, if the replay has one;
-// the old answer to the question being changed put in the field, selected,
-// for the person to change; at a question with no old answer, the replay
-// stops there unless the old run had got further (to its end), and goes on
-// after it. Called by web/start.js once the field is ready for the question.
-export function replayAt(question) {
-  if (!replay || replay.run !== run || !question) return;
-  putAway();
-  const { name } = question;
-  if (name in replay.changing) {
-    replay.placed = { name, old: replay.changing[name] };
-    delete replay.changing[name];
-    field.value = replay.placed.old;
-    field.setSelectionRange(0, field.value.length);
-    if (document.activeElement !== field) field.focus();
-    end.textContent = `${shownName(name)}: the old answer is in the field. Change it, then Enter or OK.`;
-    return;
-  }
-  end.textContent = "";
-  if (name in replay.given) {
-    const text = replay.given[name];
-    delete replay.given[name];
-    handOver(`${text}\n`);
-    return;
-  }
-  if (!replay.toEnd) replay = null;
-}
-
-// The old answer put in the field goes once the question has its new one,
-// also where a button gave it, leaving the field as it was.
-function putAway() {
-  if (replay.placed !== null && field.value === replay.placed.old) field.value = "";
-  replay.placed = null;
-}
-
-// A pause of the run being given its old answers passes by itself.
-export function replayPause() {
-  if (!replay || replay.run !== run || !run.endPause) return;
-  putAway();
-  run.endPause();
 }

@@ -6,7 +6,7 @@ import {
 import { commercial, grades, jambQuestion, putmeQuestion, streamQuestion } from "./questions.js";
 import { atPause, run } from "./run.js";
 import { noteButtons, secondTap, tapAnswers } from "./taps.js";
-import { endLines, enterLine, fieldChanged, passAsIs, questionAsked, tapAnswer } from "./lines.js";
+import { send } from "./lines.js";
 
 // The field asks for what the question wants: digits for the scores, a
 // point too for the JAMB score; buttons for the answers of the stream and
@@ -19,7 +19,7 @@ function answerButtons(answers) {
     button.type = "button";
     button.textContent = answer;
     button.addEventListener("click", (event) => {
-      if (run && run.wake && !atPause() && tapAnswers(event)) tapAnswer(answer);
+      if (!atPause() && tapAnswers(event)) send({ type: "tap", answer });
     });
     return button;
   });
@@ -42,7 +42,6 @@ export function ask(question) {
   field.inputMode = question === jambQuestion ? "decimal" : question === putmeQuestion ? "numeric" : "text";
   const shown = !question ? null : question === streamQuestion ? streamButtons : question.read !== "grade" ? null
     : question.subjects === commercial ? commercialButtons : gradeButtons;
-  if (question) questionAsked();
   if (shown === choicesShown) return;
   choicesShown = shown;
   if (choices.contains(document.activeElement)) field.focus();
@@ -250,7 +249,7 @@ field.addEventListener("beforeinput", (event) => {
     .replace(/\r\n?/g, "\n");
   const lastLineEnd = text.lastIndexOf("\n");
   field.value = text.slice(lastLineEnd + 1);
-  passAsIs(text.slice(0, lastLineEnd + 1));
+  send({ type: "paste", text: text.slice(0, lastLineEnd + 1) });
 });
 
 // A typed line that the program would read otherwise than it looks is held
@@ -262,7 +261,10 @@ function enter() {
   const span = typedAtPauseSpan();
   const marked = span === null ? "" : field.value.slice(span.start, span.end);
   forgetTypedAtPause();
-  enterLine(field.value, marked && `“${marked}” was typed at ${[...marked].length > 1 ? "the pauses, each key ending one" : "a pause, to end it"}.`);
+  send({
+    type: "enter", line: field.value,
+    marked: marked && `“${marked}” was typed at ${[...marked].length > 1 ? "the pauses, each key ending one" : "a pause, to end it"}.`,
+  });
 }
 
 field.addEventListener("keydown", (event) => {
@@ -272,23 +274,22 @@ field.addEventListener("keydown", (event) => {
     if (!event.repeat) enter();
   } else if (event.ctrlKey && !event.altKey && (event.key === "d" || event.key === "D")) {
     event.preventDefault();
-    const text = field.value;
-    field.value = "";
     forgetTypedAtPause();
-    if (text === "") endLines();
-    else passAsIs(text);
+    send({ type: "ctrlD" });
   }
 });
 
 // A line end that reached the field all the same (an on-screen keyboard's
 // Enter may insert one) ends a line.
 field.addEventListener("input", () => {
-  fieldChanged();
   const text = field.value;
   const lastLineEnd = text.lastIndexOf("\n");
-  if (lastLineEnd < 0) return;
+  if (lastLineEnd < 0) {
+    send({ type: "edit" });
+    return;
+  }
   field.value = text.slice(lastLineEnd + 1);
-  passAsIs(text.slice(0, lastLineEnd + 1));
+  send({ type: "paste", text: text.slice(0, lastLineEnd + 1) });
 });
 
 // OK hands the field over as Enter does: an iPhone's number pads have no

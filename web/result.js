@@ -55,10 +55,6 @@ export function showResult(state, status) {
   result.hidden = false;
   againFrom = performance.now() + settleMilliseconds;
   if (!parted) focusResult("Result");
-  // The next run offers the answers again: those that came before an
-  // unreadable one that ended the run (all, if the input was ended on
-  // purpose).
-  state.offer = status === 1 && state.lines && !state.ended ? state.lines.slice(0, -1) : state.lines;
 }
 
 // The result, its parts and the answers by question, one a line; then,

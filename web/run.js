@@ -52,7 +52,6 @@ function newRun() {
     asked: [],       // the questions asked, by name, for the answers by question (web/answers.js); null past its room
     question: null,  // the question the program waits for an answer to
     results: {},     // the result lines' values, as the program wrote them
-    lines: [],       // the answers handed over, while few, to hand over again
     handed: 0,       // how many bytes of answers are handed over
     history: [],     // all of them, as handed over, for the check of a typed line; null past historyMost
     program: null,   // the program's instance, once it runs
@@ -77,9 +76,10 @@ function newRun() {
     if (left()) await new Promise(() => {});
     if (state.chunks.length === 0 && !state.ended) {
       state.question = questionOf(state.shownText);
-      page.ask(state.question);
+      // Not busy, unless the page checks a line at once.
+      setBusy(false);
+      page.ask(state.question, true);
       if (state.chunks.length === 0 && !state.ended) {
-        setBusy(false);
         await new Promise((resolve) => { state.wake = resolve; });
         state.wake = null;
       }
@@ -191,12 +191,6 @@ export function handOver(text) {
   page.handedOver();
   run.give(encoder.encode(text));
   addEventListener("beforeunload", askBeforeLeaving);
-  // A flood of answers is not kept to be handed over again.
-  if (run.lines && text.length > 4096) run.lines = null;
-  if (run.lines) {
-    for (const line of text.split("\n")) if (line.trim() !== "") run.lines.push(line.trim());
-    if (run.lines.length > 64) run.lines = null;
-  }
   let tail = text;
   if (tail.length > scrollbackLeast) {
     // From the first whole line in that end, unless its only line end is

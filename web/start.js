@@ -8,10 +8,11 @@ import { asking, field, redo, result } from "./elements.js";
 import { setBusy } from "./console.js";
 import { page, run, startRun } from "./run.js";
 import { tapAnswers } from "./taps.js";
-import { forgetLines, passAsIs } from "./lines.js";
+import { onNewRun, send } from "./lines.js";
 import { ask, forgetTypedAtPause, showPaused } from "./entry.js";
 import { onStartAgain, showResult } from "./result.js";
-import { closeAnswers, onChange, replayAt, replayPause, showAnswers } from "./change.js";
+import { answersOf } from "./answers.js";
+import { closeAnswers, showAnswers } from "./change.js";
 
 // Where the program cannot start (its WebAssembly refused by the browser's
 // settings or a policy, or short of memory), the page says so, as where
@@ -27,20 +28,22 @@ function cannotRun() {
   return new Promise(() => {});
 }
 
-page.ask = (question) => {
+// The program's side of typed input (web/typing.js): a read waiting for
+// an answer, a pause, the end.
+page.ask = (question, reading) => {
   ask(question);
   showAnswers();
-  replayAt(question);
+  if (reading) send({ type: "ask", question: question && question.name });
 };
 page.paused = (paused) => {
   showPaused(paused);
-  if (!paused) return;
-  showAnswers();
-  replayPause();
+  if (paused) showAnswers();
+  send({ type: paused ? "pause" : "resume" });
 };
 page.finished = (state, status) => {
   showResult(state, status);
   showAnswers();
+  send({ type: "finish" });
 };
 page.cannotRun = cannotRun;
 page.handedOver = () => {
@@ -49,26 +52,27 @@ page.handedOver = () => {
 
 // A new run, below the last one, with an empty field: nothing typed at the
 // last one's pauses or after its end answers it. The answers of the last
-// run, ended or left, are offered again, unless the new run is given them
-// by question (a change).
+// run, ended or left, are offered again, by question, unless the new run is
+// given them already (a change); one that ended the run, unreadable, is
+// put in the field to be corrected.
 function start(offering = true) {
   const before = run;
   result.hidden = true;
   asking.hidden = false;
-  const offer = before && offering && (before.finished ? before.offer : before.lines);
-  redo.hidden = !(offer && offer.length > 0);
+  const answers = before && offering && answersOf(before);
+  const offer = (answers || []).filter(({ readable, text }) => readable || text !== "");
+  redo.hidden = offer.length === 0;
   if (!redo.hidden) {
-    redo.textContent = "Answer again as before: " + offer.join(" · ");
+    redo.textContent = `Answer again as before: ${offer.map(({ text, readable }) => (readable ? text : `${text} to correct`)).join(" · ")}`;
     redo.onclick = (event) => {
       if (!tapAnswers(event)) return;
       redo.hidden = true;
-      passAsIs(offer.map((line) => line + "\n").join(""));
+      send({ type: "again", answers: offer, toEnd: before.finished });
       field.focus();
     };
   }
-  field.value = "";
+  if (offering) send({ type: "start" });
   forgetTypedAtPause();
-  forgetLines();
   showPaused(false);
   startRun();
   closeAnswers();
@@ -78,7 +82,7 @@ onStartAgain(() => {
   start();
   field.focus();
 });
-onChange(() => start(false));
+onNewRun(() => start(false));
 
 // Start again during a run: the run left stays above, as after its end. It
 // is put away until the new run is given an answer. At a pause, a tap on it

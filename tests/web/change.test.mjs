@@ -185,6 +185,76 @@ test("a changed answer of 2 40 is held with a warning, and goes as it is at Ente
   await page.close();
 });
 
+// Each start of the program (the new run, each check) takes `milliseconds`
+// longer from now on: what is typed meanwhile races it, every time.
+function slowStarts(page, milliseconds) {
+  return page.evaluate((delay) => {
+    const start = window.createTallimark;
+    window.createTallimark = (options) => start(options).then((program) =>
+      new Promise((resolve) => setTimeout(() => resolve(program), delay)));
+  }, milliseconds);
+}
+
+test("JAMB SCORE changed while the run waits at CHEMISTRY: 500, rejected, then 250: the replay goes on to CHEMISTRY", async () => {
+  const page = await phone();
+  await answer(page, ["240", "S", "A1", "B2", "B3"]);
+  assert.equal(await waitForProgram(page), "answer");
+  await tapButton(page, "Your answers");
+  await tapButton(page, "Change JAMB SCORE");
+  assert.equal(await waitForProgram(page), "answer");
+  await typeText(page, "500");
+  await pressSoftKey(page, "Enter");
+  assert.equal(await waitForProgram(page), "answer");
+  assert.match((await seen(page)).warning, /say “Invalid JAMB score\. Try Again!” and ask again/);
+  await wait(1200);
+  await pressSoftKey(page, "Enter");
+  assert.equal(await waitForProgram(page), "answer");
+  assert.ok((await programText(page)).endsWith("Invalid JAMB score. Try Again!\nJAMB SCORE: "), await programText(page));
+  await typeText(page, "250");
+  await pressSoftKey(page, "Enter");
+  assert.equal(await waitForProgram(page), "answer");
+  assert.deepEqual(await echoes(page), ["500\n", "250\n", "S\n", "A1\n", "B2\n", "B3\n"]);
+  assert.ok((await programText(page)).endsWith("ENGLISH LANGUAGE: PHYSICS: CHEMISTRY: "));
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test("JAMB SCORE changed at the result, the new run slow to start, and 320 typed and entered at once: 320 answers it, 74", async () => {
+  const page = await phone();
+  await answer(page, workedExample);
+  await toEnd(page);
+  await slowStarts(page, 1500);
+  await tapButton(page, "Change JAMB SCORE");
+  // The old answer is in the field at once, selected, for what is typed.
+  const asked = await seen(page);
+  assert.deepEqual([asked.field, asked.selected, asked.focused], ["240", "240", true]);
+  await typeText(page, "320");
+  await pressSoftKey(page, "Enter");
+  assert.equal(await passPauses(page, () => pressSoftKey(page, "Space")), "ended");
+  assert.deepEqual(await echoes(page), ["320\n", "S\n", "A1\n", "B2\n", "B3\n", "C4\n", "A1\n", "60\n"]);
+  assert.ok((await programText(page)).endsWith(ending("74")));
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test("PHYSICS changed at the result: A1 and Enter, then at once C5 and Enter: C5 answers CHEMISTRY, the rest as before", async () => {
+  const page = await phone();
+  await answer(page, workedExample);
+  await toEnd(page);
+  // Both typed before the new run has come to PHYSICS.
+  await slowStarts(page, 3000);
+  await tapButton(page, "Change PHYSICS");
+  await typeText(page, "A1");
+  await pressSoftKey(page, "Enter");
+  await typeText(page, "C5");
+  await pressSoftKey(page, "Enter");
+  assert.equal(await passPauses(page, () => pressSoftKey(page, "Space")), "ended");
+  assert.deepEqual(await echoes(page), ["240\n", "S\n", "A1\n", "B2\n", "A1\n", "C5\n", "A1\n", "60\n"]);
+  assert.ok((await programText(page)).endsWith(ending("64.6667")));
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
 test("Start again at a grade question: the run left stays above, and its answers are offered again", async () => {
   const page = await phone();
   await answer(page, ["240", "S", "A1"]);

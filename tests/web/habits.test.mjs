@@ -750,6 +750,105 @@ const habits = [
       assert.equal(await exitStatus(page), 1);
     },
   },
+  // Typed input in other orders (the model of it, web/typing.js, is tried
+  // with random orders in typing.test.mjs; these rows are the same orders
+  // made with the keyboard, the field and the buttons of a phone).
+  {
+    habit: "2 40 held at JAMB SCORE, then, once the warning is read, Ctrl+D, Enter and Enter",
+    steps: ["answer", "type 2 40", "key Enter", "answer", "wait 1100", "quick key Control+KeyD", "soft Enter", "soft Enter",
+      "answer"],
+    follows: "Ctrl+D hands 2 40 over as it is, in its place, its warning gone; the Enters after it add no answer: the stream question waits",
+    check: async (page) => {
+      assert.deepEqual((await echoes(page)).filter((echo) => echo !== "\n"), ["2 40\n"]);
+      assert.equal(await field(page), "");
+      assert.equal(await alert(page), "");
+      assert.ok((await programText(page)).endsWith("Enter S for Science, C for Commercial: "));
+    },
+  },
+  {
+    habit: "A 1 and B2, each with Enter, while the check of A 1 runs (slowed); A 1 is held; erased; Enter; then a tap on A1",
+    steps: ["paste 240 S", "answer", "slowcheck 3000", "type A 1", "quick soft Enter", "busy", "type B2", "quick soft Enter",
+      "answer", "quick soft Backspace", "quick soft Enter", "answer"],
+    follows: "A 1 erased is gone, and B2 goes after its check, to MATHEMATICS; the tap on A1 then answers ENGLISH LANGUAGE: nothing stalls",
+    check: async (page) => {
+      // (The Enter adds a blank line where the check of B2 was over first.)
+      const answers = async () => (await echoes(page)).filter((echo) => echo !== "\n");
+      assert.deepEqual(await answers(), ["240 S\n", "B2\n"]);
+      assert.ok((await programText(page)).endsWith("MATHEMATICS: ENGLISH LANGUAGE: "));
+      await act(page, "choose A1");
+      await act(page, "answer");
+      assert.deepEqual(await answers(), ["240 S\n", "B2\n", "A1\n"]);
+      assert.ok((await programText(page)).endsWith("ENGLISH LANGUAGE: PHYSICS: "));
+    },
+  },
+  {
+    habit: "A 1 and B2, each with Enter, while the check of A 1 runs (slowed); A 1 is held; Ctrl+D once its warning is read; then C4 and Enter",
+    steps: ["paste 240 S", "answer", "slowcheck 3000", "type A 1", "quick soft Enter", "busy", "type B2", "quick soft Enter",
+      "answer", "wait 1100", "quick key Control+KeyD", "type C4", "quick soft Enter", "answer"],
+    follows: "the program gets A 1, B2, C4, in the order they were entered, B2 and C4 each checked where it lands",
+    check: async (page) => {
+      await act(page, "answer");
+      assert.deepEqual(await echoes(page), ["240 S\n", "A 1\n", "B2\n", "C4\n"]);
+      assert.ok((await programText(page)).endsWith("PHYSICS: CHEMISTRY: BIOLOGY: "));
+    },
+  },
+  {
+    habit: "2 40 and Enter (the check slowed), S A1 typed meanwhile, 2 40 held; 2 50 over it and Enter, held too; then 250",
+    steps: ["answer", "slowcheck 3000", "type 2 40", "quick soft Enter", "busy", "type S A1", "answer", "type 2 50",
+      "quick soft Enter", "answer"],
+    follows: "S A1, typed meanwhile, is promised back at each hold, and comes back into the field once 250 has gone",
+    check: async (page) => {
+      assert.equal(await field(page), "2 50");
+      assert.match(await alert(page), /“S A1”, typed meanwhile, comes back once it has gone\.$/);
+      await act(page, "type 250");
+      await act(page, "quick soft Enter");
+      await act(page, "answer");
+      assert.deepEqual(await echoes(page), ["250\n"]);
+      assert.equal(await field(page), "S A1");
+      assert.equal(await alert(page), "");
+    },
+  },
+  {
+    habit: "2, Ctrl+D, 40 and Enter (one answer, 240), the rest to the end; Start again, and Answer again as before",
+    steps: ["answer", "type 2", "quick key Control+KeyD", "type 40", "key Enter", "answer", "key Enter",
+      "paste S A1 B2 B3 C4 A1 60", "pause 1", "key Escape", "pause 2", "key Escape", "pause 3", "key Escape", "pause 4",
+      "key Escape", "pause 5", "key Escape", "ended", "wait 900", "tap #again", "answer"],
+    follows: "the offer is the answers by question, 240 first; one tap gives them again, the pauses passing by themselves: TOTAL COMPOSITE: 64",
+    check: async (page) => {
+      assert.equal(await page.$eval("#redo", (button) => button.checkVisibility() && button.textContent),
+        "Answer again as before: 240 · S · A1 · B2 · B3 · C4 · A1 · 60");
+      await act(page, "tap #redo");
+      await act(page, "ended");
+      assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 64\n\n"));
+    },
+  },
+  {
+    habit: "abc, 240 and S pasted at once (the run ends at abc); Start again, and Answer again as before",
+    steps: ['insert "abc\\n240\\nS\\n"', "ended", "wait 900", "tap #again", "answer"],
+    follows: "abc, which ended the run, is offered to correct: the tap puts it in the field, selected, and nothing goes",
+    check: async (page) => {
+      assert.equal(await page.$eval("#redo", (button) => button.textContent), "Answer again as before: abc to correct");
+      await act(page, "tap #redo");
+      await act(page, "answer");
+      assert.equal(await field(page), "abc");
+      assert.equal(await selected(page), "abc");
+      assert.equal(await page.$$eval(".answer", (shown) => shown.filter((answer) => !answer.closest(".earlier")).length), 0);
+      await act(page, "type 240");
+      await act(page, "key Enter");
+      await act(page, "answer");
+      assert.ok((await programText(page)).endsWith("Enter S for Science, C for Commercial: "));
+    },
+  },
+  {
+    habit: "240 S, then A, Ctrl+D, and a tap on B2",
+    steps: ["paste 240 S", "answer", "type A", "quick key Control+KeyD", "answer", "choose B2", "answer"],
+    follows: "the tap is not joined to A: a word says so, and MATHEMATICS still waits for the rest of A",
+    check: async (page) => {
+      assert.match(await alert(page), /^“B2” was not taken: it would join what Ctrl\+D handed over without a line end\./);
+      assert.deepEqual(await echoes(page), ["240 S\n", "A"]);
+      assert.ok((await programText(page)).endsWith("Commercial: MATHEMATICS: "));
+    },
+  },
   {
     habit: "61 typed and held at POST UTME SCORE, then 60 typed",
     steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "key Enter", "pause 2", "key Enter", "pause 3", "key Enter", "answer",
@@ -934,12 +1033,13 @@ const habits = [
     steps: ["type 240", "key Enter", "type S", "key Enter", "type A1 B2 B3 C4 A1", "key Enter", "pause 1", "key Escape",
       "pause 2", "key Escape", "pause 3", "key Escape", "type sixty", "key Enter", "key Enter", "ended", "wait 900",
       "tap #again", "answer"],
-    follows: "the new run offers the answers before sixty; one tap hands them over again",
+    follows: "the new run offers the answers by question, sixty to correct; one tap gives them again and puts sixty in the field, selected",
     check: async (page) => {
       const offer = await page.$eval("#redo", (button) => button.checkVisibility() && button.textContent);
-      assert.equal(offer, "Answer again as before: 240 · S · A1 B2 B3 C4 A1");
+      assert.equal(offer, "Answer again as before: 240 · S · A1 · B2 · B3 · C4 · A1 · sixty to correct");
       await act(page, "tap #redo");
-      await act(page, "pause 1");
+      await act(page, "answer");
+      assert.equal(await selected(page), "sixty");
       await finish(page, ["60"]);
       assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 64\n\n"));
       assert.equal(await page.$eval("#redo", (button) => button.checkVisibility()), false);

@@ -1,0 +1,524 @@
+// The model of typed input (web/typing.js) tried with random orders of
+// events (fast-check's fc.commands), the program's steps and the checks'
+// verdicts arriving when fc.scheduler lets them, and the real program
+// deciding: the page's own WebAssembly and loader, instantiated in Node,
+// run each dialogue and each check (web/check.js), as in the page. After
+// every step the rules hold: nothing typed, pasted or tapped is lost, what
+// is entered reaches the program in order, nothing stalls, a tap never
+// joins a part without its line end, a line is held only where it was
+// checked; and each run that ends has the total of the program's own run
+// on its answers by question. A Change at the result gives every other
+// question its old answer, and the one changed what was typed for it,
+// whenever it was typed.
+//
+//   PAGE_BUILD_DIR=build-web node --test tests/web/typing.test.mjs
+//
+// SEED=n repeats a run of the tests (a failure prints its seed, with the
+// shrunk sequence); RUNS=n sets how many sequences each property tries.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { test } from "node:test";
+import vm from "node:vm";
+import fc from "fast-check";
+import { buildDir } from "./browser.mjs";
+
+// What the page's modules find around them, in the page: the program's
+// WebAssembly in #program, a character for each byte (web/inline.cmake).
+const wasm = fs.readFileSync(path.join(buildDir, "tallimark.wasm"));
+let programText = "";
+for (const byte of wasm) programText += String.fromCharCode(byte + 32);
+globalThis.Element = class {};
+globalThis.HTMLTextAreaElement = class {};
+globalThis.matchMedia = () => ({ matches: false });
+globalThis.document = { getElementById: (id) => ({ textContent: id === "program" ? programText : "" }), currentScript: null };
+vm.runInThisContext(fs.readFileSync(path.join(buildDir, "program.js"), "utf8"));
+const { newTyping, update, readMilliseconds } = await import("../../web/typing.js");
+const { check, rehearse } = await import("../../web/check.js");
+const { questionOf, streamQuestion, grades } = await import("../../web/questions.js");
+const { answersOf, noteQuestions } = await import("../../web/answers.js");
+
+const seed = process.env.SEED ? Number(process.env.SEED) : Date.now() % 2147483647;
+const runs = Number(process.env.RUNS || 500);
+const encoder = new TextEncoder();
+
+// A run of the program as web/run.js drives it, without the page: its
+// answers, its text, its pauses; each wait of the program a step that the
+// scheduler releases.
+function newRun(world) {
+  const state = {
+    chunks: [], ended: false, wake: null, endPause: null, finished: false, status: null, decoder: new TextDecoder(),
+    shownText: "", text: "", asked: [], question: null, handed: 0, history: [], program: null,
+  };
+  const left = () => world.run !== state;
+  state.give = (bytes) => {
+    if (bytes.length > 0) state.chunks.push(bytes);
+    state.handed += bytes.length;
+    state.history.push(bytes);
+    const wake = state.wake;
+    state.wake = null;
+    if (wake) wake();
+  };
+  const never = new Promise(() => {});
+  const step = () => world.scheduler.schedule(Promise.resolve(), "program");
+  state.takeAnswers = async (room) => {
+    await step();
+    if (left()) await never;
+    if (state.chunks.length === 0 && !state.ended) {
+      state.question = questionOf(state.shownText);
+      world.send({ type: "ask", question: state.question && state.question.name });
+      if (state.chunks.length === 0 && !state.ended) {
+        await new Promise((resolve) => { state.wake = resolve; });
+        state.wake = null;
+        await step();
+        if (left()) await never;
+      }
+      state.question = null;
+    }
+    if (state.chunks.length === 0) return new Uint8Array(0);
+    const first = state.chunks[0];
+    if (first.length <= room) return state.chunks.shift();
+    state.chunks[0] = first.subarray(room);
+    return first.subarray(0, room);
+  };
+  state.showText = (bytes) => {
+    if (left()) return true;
+    const text = state.decoder.decode(bytes, { stream: true });
+    noteQuestions(state, state.shownText, text);
+    state.shownText = (state.shownText + text).slice(-512);
+    state.text += text;
+    return true;
+  };
+  state.waitForKey = async () => {
+    await step();
+    if (left()) await never;
+    await new Promise((resolve) => {
+      state.endPause = () => {
+        state.endPause = null;
+        world.send({ type: "resume" });
+        resolve();
+      };
+      world.send({ type: "pause" });
+    });
+  };
+  const finish = (status) => {
+    if (state.finished || left()) return;
+    state.finished = true;
+    state.status = status;
+    world.send({ type: "finish" });
+    world.finished.push(state);
+  };
+  createTallimark({
+    takeAnswers: state.takeAnswers, showText: state.showText, waitForKey: state.waitForKey, print: () => {}, printErr: () => {},
+  }).then((program) => {
+    state.program = program;
+    program._record_answers_from(0);
+    return program.ccall("main", "number", [], [], { async: true });
+  }).then(finish, (error) => finish(error && error.name === "ExitStatus" ? error.status : String(error)));
+  return state;
+}
+
+// The page around the model: its events out of the person's actions and
+// the program's, its actions carried out as web/lines.js does; and the
+// record that the rules are checked against.
+function newWorld(scheduler) {
+  const world = {
+    scheduler, typing: newTyping(), field: "", now: 0, run: null, finished: [], offer: null, problems: [],
+    // Each thing typed, pasted or tapped, in order: { text, state }, state
+    // "on its way", "handed" or "discarded"; what the person typed into the
+    // field and has not entered (drafts).
+    units: [], drafts: [], checks: {}, log: [],
+  };
+  const problem = (what) => world.problems.push(`${what} (after ${JSON.stringify(world.log.slice(-6))})`);
+  world.send = (event) => {
+    event.field = world.field;
+    event.now = world.now;
+    world.log.push(event.type === "verdict" ? `verdict ${event.word ? "holds" : "passes"}` : event.type);
+    const before = world.typing.replay && { ...world.typing.replay.given };
+    const heldBefore = world.typing.held;
+    const checking = world.typing.checking;
+    const actions = update(world.typing, event);
+    for (const action of actions) {
+      if (action.hand !== undefined) handed(world, action.hand, ["ask", "again"].includes(event.type) && before, problem);
+      else if (action.end) {
+        if (world.run.finished || world.run.ended) continue;
+        world.run.ended = true;
+        if (world.run.wake) world.run.wake();
+      } else if (action.field !== undefined) world.field = action.field;
+      else if (action.endPause) world.run.endPause();
+      else if (action.run) startRun(world);
+      else if (action.check !== undefined) {
+        const state = world.run;
+        world.checks[action.id] = { handed: state.handed, question: state.question && state.question.name };
+        const { id } = action;
+        scheduler.schedule(check(state, action.check).catch(() => ""), "verdict").then((word) => {
+          if (world.run === state) world.send({ type: "verdict", id, word });
+        });
+      }
+    }
+    // At the end of a run, what was on its way is back in the field.
+    if (event.type === "finish") {
+      for (const unit of world.units) {
+        if (unit.state !== "on its way") continue;
+        unit.state = "back in the field";
+        world.drafts.push(unit.text.replace(/\s+/g, " ").trim());
+      }
+    }
+    // A line is held only at the question it was checked at, nothing else
+    // handed over since.
+    if (event.type === "verdict" && world.typing.held && world.typing.held !== heldBefore) {
+      const at = world.checks[event.id];
+      const now = { handed: world.run.handed, question: world.run.question && world.run.question.name };
+      if (!checking || checking.id !== event.id || JSON.stringify(at) !== JSON.stringify(now)) {
+        problem(`a line held by a verdict made elsewhere: ${JSON.stringify({ at, now })}`);
+      }
+    }
+  };
+  return world;
+}
+
+function startRun(world) {
+  world.run = newRun(world);
+}
+
+// A hand-over: the next thing on its way, in order, or an old answer of a
+// replay (`given`: what it had to give, when the program asks); a tap never
+// after a part without its line end.
+function handed(world, text, given, problem) {
+  const run = world.run;
+  if (run.finished || run.ended) return;
+  const waiting = world.units.filter((unit) => unit.state === "on its way");
+  const unit = waiting.find((one) => one.handedAs === text);
+  if (given && Object.values(given).some((answer) => `${answer}\n` === text)) {
+    // An old answer, given by the replay.
+  } else if (!unit) {
+    problem(`handed over what nothing typed, pasted or tapped: ${JSON.stringify(text)}`);
+  } else {
+    if (unit !== waiting[0]) {
+      problem(`${JSON.stringify(text)} handed over before ${JSON.stringify(waiting[0].text)}, entered earlier`);
+    }
+    if (unit.tap) {
+      const stream = run.history.map((bytes) => new TextDecoder().decode(bytes)).join("");
+      if (stream !== "" && !stream.endsWith("\n")) problem(`a tap on ${unit.text} joined ${JSON.stringify(stream.slice(-8))}`);
+    }
+    unit.state = "handed";
+  }
+  run.give(encoder.encode(text));
+}
+
+// Where a thing on its way can be seen: the field, the held line and its
+// warning (what waits behind it, what was typed meanwhile), what waits.
+function inSight(world, text) {
+  const typing = world.typing;
+  const places = [world.field, typing.meanwhile, typing.held && typing.held.line,
+    ...typing.waiting.map((item) => item.line !== undefined ? item.line : item.text)];
+  const spaced = (said) => said.replace(/\s+/g, " ").trim();
+  return spaced(text) === "" || places.some((place) => place && spaced(place).includes(spaced(text)));
+}
+
+function checkRules(world, settled) {
+  const typing = world.typing;
+  const run = world.run;
+  for (const unit of world.units) {
+    if (unit.state !== "on its way") continue;
+    unit.held = !!typing.held && typing.held.line === unit.text;
+    if (run.finished && !inSight(world, unit.text)) unit.state = "discarded";  // the run ended without it
+    else if (!inSight(world, unit.text)) world.problems.push(`${JSON.stringify(unit.text)} lost`);
+  }
+  for (const draft of world.drafts) {
+    if (!run.finished && !inSight(world, draft)) world.problems.push(`${JSON.stringify(draft)}, typed, lost`);
+  }
+  // No stall: with the program waiting and nothing held, nothing waits.
+  if (settled && typing.waits && !typing.held && typing.waiting.length > 0 && run.wake) {
+    world.problems.push(`a stall: ${JSON.stringify(typing.waiting)} waits while the program waits`);
+  }
+  if (settled && run.wake && !typing.waits) world.problems.push("the program waits and the model thinks not");
+  assert.deepEqual(world.problems, []);
+}
+
+// The person's actions and the program's steps, as commands.
+const answersTyped = ["240", "250", "2 40", "2", "40", "500", "S", "C", "A1", "A 1", "B2", "C4", "C5", "AB2", "0", "60",
+  "sixty", "abc", "S A1", ""];
+class Type {
+  constructor(text) { this.text = text; }
+  check() { return true; }
+  async run(world) {
+    // Typing over the field discards what it showed (the held line, a
+    // draft, what came back).
+    world.drafts = world.drafts.filter((draft) => !world.field.replace(/\s+/g, " ").includes(draft));
+    for (const unit of world.units) {
+      if (unit.state === "on its way" && world.typing.held && world.typing.held.line === unit.text && world.field === unit.text &&
+          this.text !== unit.text) {
+        unit.state = "discarded";
+      }
+    }
+    world.field = this.text;
+    if (this.text !== "") world.drafts.push(this.text);
+    world.send({ type: "edit" });
+    checkRules(world, false);
+  }
+  toString() { return `type ${JSON.stringify(this.text)}`; }
+}
+class Enter {
+  check() { return true; }
+  async run(world) {
+    const line = world.field;
+    const typing = world.typing;
+    const held = typing.held;
+    const again = held && !held.edited && line === held.line;
+    if (!again && (line !== "" || (!held && !typing.checking && typing.waiting.length === 0))) {
+      // A line in place of the held one takes its place.
+      const unit = { text: line, handedAs: `${line}\n`, state: "on its way" };
+      const first = world.units.findIndex((one) => one.state === "on its way");
+      if (held && first >= 0) world.units.splice(first, 0, unit);
+      else world.units.push(unit);
+    }
+    world.drafts = world.drafts.filter((draft) => draft !== line);
+    world.send({ type: "enter", line, marked: "" });
+    checkRules(world, false);
+  }
+  toString() { return "enter"; }
+}
+class Paste {
+  constructor(lines) { this.text = lines.map((line) => `${line}\n`).join(""); }
+  check() { return true; }
+  async run(world) {
+    world.units.push({ text: this.text, handedAs: this.text, state: "on its way" });
+    world.send({ type: "paste", text: this.text });
+    checkRules(world, false);
+  }
+  toString() { return `paste ${JSON.stringify(this.text)}`; }
+}
+class CtrlD {
+  check() { return true; }
+  async run(world) {
+    const text = world.field;
+    const held = world.typing.held;
+    if (!held && text !== "") world.units.push({ text, handedAs: text, state: "on its way" });
+    if (held && held.edited) {
+      // What replaced the held line goes as it is, in its place.
+      const first = world.units.findIndex((one) => one.state === "on its way");
+      world.units.splice(first < 0 ? world.units.length : first, 0, { text, handedAs: `${text}\n`, state: "on its way" });
+    }
+    world.drafts = world.drafts.filter((draft) => draft !== text);
+    world.send({ type: "ctrlD" });
+    checkRules(world, false);
+  }
+  toString() { return "ctrl+d"; }
+}
+class Tap {
+  constructor(answer) { this.answer = answer; }
+  check() { return true; }
+  async run(world) {
+    // The buttons are those of the question the program waits at.
+    const question = world.run.question;
+    const shown = !question ? [] : question === streamQuestion ? ["S", "C"] : question.read === "grade" ? grades : [];
+    if (!world.run.wake || world.run.endPause || !shown.includes(this.answer)) return;
+    // In place of the held line, if there is one.
+    const unit = { text: this.answer, handedAs: `${this.answer}\n`, state: "on its way", tap: true };
+    const held = world.typing.held && world.units.find((one) => one.state === "on its way" && one.text === world.typing.held.line);
+    if (held) world.units.splice(world.units.indexOf(held), 0, unit);
+    else world.units.push(unit);
+    world.send({ type: "tap", answer: this.answer });
+    if (held && unit.state === "handed") held.state = "discarded";
+    // A tap not taken says so, and is no answer.
+    if (unit.state === "on its way") {
+      unit.state = "discarded";
+      if (!(world.typing.told || "").includes(this.answer)) world.problems.push(`a tap on ${this.answer} dropped without a word`);
+    }
+    checkRules(world, false);
+  }
+  toString() { return `tap ${this.answer}`; }
+}
+class Time {
+  check() { return true; }
+  async run(world) {
+    world.now += 1100;
+  }
+  toString() { return "1.1 s"; }
+}
+class Key {
+  check() { return true; }
+  async run(world) {
+    if (world.run.endPause) world.run.endPause();
+    checkRules(world, false);
+  }
+  toString() { return "a key at a pause"; }
+}
+class Step {
+  check() { return true; }
+  async run(world) {
+    if (world.scheduler.count() > 0) await world.scheduler.waitOne();
+    checkRules(world, false);
+  }
+  toString() { return "a step"; }
+}
+class Settle {
+  check() { return true; }
+  async run(world) {
+    await settle(world);
+    checkRules(world, true);
+  }
+  toString() { return "settle"; }
+}
+class StartAgain {
+  check() { return true; }
+  async run(world) {
+    const before = world.run;
+    const answers = answersOf(before);
+    world.offer = answers && { answers: answers.filter(({ readable, text }) => readable || text !== ""), toEnd: before.finished };
+    for (const unit of world.units) if (unit.state === "on its way") unit.state = "discarded";
+    world.drafts = [];
+    world.send({ type: "start" });
+    startRun(world);
+    checkRules(world, false);
+  }
+  toString() { return "start again"; }
+}
+class AnswerAgain {
+  check() { return true; }
+  async run(world) {
+    if (!world.offer || world.offer.answers.length === 0 || world.run.handed > 0) return;
+    world.send({ type: "again", ...world.offer });
+    world.offer = null;
+    checkRules(world, false);
+  }
+  toString() { return "answer again"; }
+}
+class Change {
+  constructor(index) { this.index = index; }
+  check() { return true; }
+  async run(world) {
+    const answers = answersOf(world.run);
+    if (!answers || answers.length === 0) return;
+    const { name } = answers[this.index % answers.length];
+    // What is on its way goes to the new run, line by line.
+    world.units = world.units.flatMap((unit) => (unit.state !== "on its way" ? [unit]
+      : unit.text.split("\n").filter((line) => line !== "").map((line) => ({ text: line, handedAs: `${line}\n`, state: "on its way" }))));
+    world.send({ type: "change", name, answers, toEnd: world.run.finished });
+    checkRules(world, false);
+  }
+  toString() { return `change #${this.index}`; }
+}
+
+// Until nothing is left to happen: no step scheduled, and none after the
+// real work under way (an instance of the program being made).
+async function settle(world) {
+  for (let turns = 0, idle = 0; turns < 10000 && (idle < 1 || (world.run.program === null && idle < 1000)); ++turns) {
+    if (world.scheduler.count() > 0) {
+      idle = 0;
+      await world.scheduler.waitOne();
+    } else {
+      idle += 1;
+      await new Promise((resolve) => setImmediate(resolve));
+    }
+  }
+}
+
+// The total of the program's own run on `answers` (by question), each on a
+// line of its own, pauses passed.
+async function ownTotal(answers) {
+  const text = answers.map(({ text }) => `${text}\n`).join("");
+  const { text: shown } = await rehearse(encoder.encode(text), 0, 0);
+  return shown && (shown.match(/TOTAL COMPOSITE: (\S+)\n/) || [])[1];
+}
+
+async function finishedTotals(world) {
+  for (const state of world.finished) {
+    if (state.status !== 0) continue;
+    const total = (state.text.match(/TOTAL COMPOSITE: (\S+)\n/) || [])[1];
+    const answers = answersOf(state);
+    assert.ok(answers, "the run's answers by question");
+    assert.equal(await ownTotal(answers), total, `the program's own run on ${JSON.stringify(answers)}`);
+  }
+  world.finished = [];
+}
+
+class TypeEnter {
+  constructor(text) { this.type = new Type(text); }
+  check() { return true; }
+  async run(world) {
+    await this.type.run(world);
+    await new Enter().run(world);
+  }
+  toString() { return `${this.type} enter`; }
+}
+
+// Each kind of event about as often as it makes the dialogue interesting:
+// the program's steps most.
+const commands = [
+  fc.constantFrom(...answersTyped).map((text) => new Type(text)),
+  fc.constantFrom(...answersTyped).map((text) => new TypeEnter(text)),
+  fc.constantFrom(...answersTyped).map((text) => new TypeEnter(text)),
+  fc.constant(new Enter()),
+  fc.subarray(["240", "S", "A1", "B2 B3", "C4", "A1", "60"], { minLength: 1 }).map((lines) => new Paste(lines)),
+  fc.constant(new CtrlD()),
+  fc.constantFrom("S", "C", "A1", "B2", "C4", "0").map((answer) => new Tap(answer)),
+  fc.constantFrom("S", "C", "A1", "B2", "C4", "0").map((answer) => new Tap(answer)),
+  fc.constant(new Time()),
+  fc.constant(new Key()),
+  fc.constant(new Step()),
+  fc.constant(new Step()),
+  fc.constant(new Step()),
+  fc.constant(new Settle()),
+  fc.constant(new Settle()),
+  fc.constant(new Settle()),
+  fc.constant(new StartAgain()),
+  fc.constant(new AnswerAgain()),
+  fc.nat(9).map((index) => new Change(index)),
+  fc.nat(9).map((index) => new Change(index)),
+];
+
+// How often each thing happened (TALLY=1), to see what the sequences try.
+const tallies = {};
+function tally(world) {
+  for (const said of world.log) tallies[said] = (tallies[said] || 0) + 1;
+  for (const state of world.finished) tallies[`ended ${state.status}`] = (tallies[`ended ${state.status}`] || 0) + 1;
+}
+
+// A dialogue answered as far as `count` answers of the worked example, its
+// pauses passed: mid-run, or at its result.
+async function answered(world, count) {
+  const example = ["240", "S", "A1", "B2", "B3", "C4", "A1", "60"];
+  for (const answer of example.slice(0, count)) {
+    await settle(world);
+    while (world.run.endPause) {
+      world.run.endPause();
+      await settle(world);
+    }
+    await new Paste([answer]).run(world);
+  }
+  await settle(world);
+  while (world.run.endPause) {
+    world.run.endPause();
+    await settle(world);
+  }
+}
+
+const settings = { seed, numRuns: runs };
+for (const [from, start] of [["from the first question", fc.constant(0)], ["from a dialogue under way or ended", fc.integer({ min: 1, max: 8 })]]) {
+test(`random orders of typed input, taps, pauses, verdicts, Change and Start again, ${from} (seed ${seed})`, async () => {
+  await fc.assert(fc.asyncProperty(fc.scheduler(), start, fc.commands(commands, { maxCommands: 30 }), async (scheduler, count, sequence) => {
+    const world = newWorld(scheduler);
+    startRun(world);
+    await answered(world, count);
+    await fc.asyncModelRun(() => ({ model: world, real: world }), sequence);
+    // Then every pause passed and the program given the worked example's
+    // answers where it waits, to its end.
+    for (let turns = 0; turns < 60 && !world.run.finished; ++turns) {
+      await settle(world);
+      if (world.run.endPause) world.run.endPause();
+      else if (world.run.wake && !world.typing.held && world.typing.waiting.length === 0) {
+        await new Paste(["240 S A1 B2 B3 C4 A1 60"]).run(world);
+      } else if (world.typing.held) {
+        world.now += readMilliseconds;
+        await new CtrlD().run(world);
+      }
+      checkRules(world, true);
+    }
+    if (process.env.TALLY) tally(world);
+    await finishedTotals(world);
+  }), settings);
+  if (process.env.TALLY) console.log(tallies);
+});
+}
