@@ -200,6 +200,8 @@ function handed(world, text, given, problem) {
     if (unit.tap) {
       const stream = run.history.map((bytes) => new TextDecoder().decode(bytes)).join("");
       if (stream !== "" && !stream.endsWith("\n")) problem(`a tap on ${unit.text} joined ${JSON.stringify(stream.slice(-8))}`);
+      // The held line it answers in place of is gone: the person chose.
+      for (const one of waiting) if (one.held) one.state = "discarded";
     }
     unit.state = "handed";
   }
