@@ -200,7 +200,7 @@ test("JAMB SCORE changed while the run waits at CHEMISTRY: 500, rejected, then 2
   await answer(page, ["240", "S", "A1", "B2", "B3"]);
   assert.equal(await waitForProgram(page), "answer");
   await tapButton(page, "Your answers");
-  await tapButton(page, "Change JAMB SCORE");
+  await tapButton(page, "Change JAMB SCORE, 240");
   assert.equal(await waitForProgram(page), "answer");
   await typeText(page, "500");
   await pressSoftKey(page, "Enter");
@@ -224,7 +224,7 @@ test("JAMB SCORE changed at the result, the new run slow to start, and 320 typed
   await answer(page, workedExample);
   await toEnd(page);
   await slowStarts(page, 1500);
-  await tapButton(page, "Change JAMB SCORE");
+  await tapButton(page, "Change JAMB SCORE, 240");
   // The old answer is in the field at once, selected, for what is typed.
   const asked = await seen(page);
   assert.deepEqual([asked.field, asked.selected, asked.focused], ["240", "240", true]);
@@ -243,7 +243,7 @@ test("PHYSICS changed at the result: A1 and Enter, then at once C5 and Enter: C5
   await toEnd(page);
   // Both typed before the new run has come to PHYSICS.
   await slowStarts(page, 3000);
-  await tapButton(page, "Change PHYSICS");
+  await tapButton(page, "Change PHYSICS, B3");
   await typeText(page, "A1");
   await pressSoftKey(page, "Enter");
   await typeText(page, "C5");

@@ -693,7 +693,7 @@ const habits = [
       await act(page, "answer");
       assert.equal(await page.$$eval(".earlier", (earlier) => earlier.length), 1);
     }],
-    ["Change PHYSICS", '::-p-aria([name="Change PHYSICS"][role="button"])', async (page) => {
+    ["Change PHYSICS", '::-p-aria([name="Change PHYSICS, B3"][role="button"])', async (page) => {
       await page.waitForFunction(() => document.querySelector("#answer").value === "B3", { timeout: 60000 });
       assert.equal(await page.$$eval(".earlier", (earlier) => earlier.length), 1);
     }],

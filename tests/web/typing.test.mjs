@@ -139,7 +139,10 @@ function newWorld(scheduler) {
     const checking = world.typing.checking;
     const actions = update(world.typing, event);
     for (const action of actions) {
-      if (action.hand !== undefined) handed(world, action.hand, ["ask", "again"].includes(event.type) && before, problem);
+      // Answer again may give its first answer at once, where the new run
+      // already waits: the answers it was given are what it had to give.
+      const given = event.type === "again" ? event.answers.map(({ text }) => text) : event.type === "ask" && before;
+      if (action.hand !== undefined) handed(world, action.hand, given, problem);
       else if (action.end) {
         if (world.run.finished || world.run.ended) continue;
         world.run.ended = true;
