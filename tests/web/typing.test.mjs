@@ -38,7 +38,9 @@ const { check, rehearse } = await import("../../web/check.js");
 const { questionOf, streamQuestion, grades } = await import("../../web/questions.js");
 const { answersOf, noteQuestions } = await import("../../web/answers.js");
 
-const seed = process.env.SEED ? Number(process.env.SEED) : Date.now() % 2147483647;
+// The same sequences in every run unless SEED is given (SEED=now picks a new
+// seed): a red run is then the change's doing, not a draw's.
+const seed = !process.env.SEED ? 125997585 : process.env.SEED === "now" ? Date.now() % 2147483647 : Number(process.env.SEED);
 const runs = Number(process.env.RUNS || 500);
 const encoder = new TextEncoder();
 
