@@ -200,7 +200,10 @@ export const settledMilliseconds = 1000;
 // busy machine. `where` is a selector, an element, the answer button
 // { label }, or a point [x, y] (whatever is there). Up to a minute, while
 // it is not there yet.
-export function settled(page, where, milliseconds = settledMilliseconds) {
+export async function settled(page, where, milliseconds = settledMilliseconds) {
+  // Puppeteer's own selectors (::-p-aria) are found here, the page knows
+  // only CSS.
+  const aimed = typeof where === "string" && where.startsWith("::-p-") ? await page.waitForSelector(where) : where;
   return page.evaluate((aim, wanted) => new Promise((resolve, reject) => {
     const find = () => {
       if (aim instanceof Element) return aim;
@@ -216,7 +219,12 @@ export function settled(page, where, milliseconds = settledMilliseconds) {
     let since = 0;
     const look = () => {
       const now = performance.now();
-      const shown = find();
+      let shown;
+      try {
+        shown = find();
+      } catch (error) {
+        return reject(error);
+      }
       const box = shown && shown.isConnected ? shown.getBoundingClientRect() : null;
       const at = box && (box.width > 0 || box.height > 0) ? [box.left, box.top, box.width, box.height].join() : "";
       if (shown !== element || at !== place) [element, place, since] = [shown, at, now];
@@ -225,7 +233,7 @@ export function settled(page, where, milliseconds = settledMilliseconds) {
       requestAnimationFrame(look);
     };
     requestAnimationFrame(look);
-  }), where, milliseconds);
+  }), aimed, milliseconds);
 }
 
 // Lets the pages that `server` serves read and write the clipboard, as Copy
