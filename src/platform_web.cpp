@@ -10,29 +10,27 @@
 
 namespace {
 
+// What the program asks of the page: the page's runtime (web/program.js),
+// which the page runs the program with in place of Emscripten's, gives these
+// imports. Emscripten takes a JavaScript body for each, for its own runtime,
+// which the page goes without: they are empty.
+
 // The page hands over at most `room` bytes of answers, waiting until it has
 // some; 0 once the input has ended.
-EM_ASYNC_JS(long, take_answers, (char* to, std::size_t room), {
-    const bytes = await Module.takeAnswers(room);
-    HEAPU8.set(bytes, to);
-    return bytes.length;
-});
+EM_ASYNC_JS(long, take_answers, (char* to, std::size_t room), {});
 
 // The page shows the text; false when it cannot.
-EM_JS(int, show_text, (const char* text, std::size_t size), {
-    return Module.showText(HEAPU8.subarray(text, text + size)) ? 1 : 0;
-});
+EM_JS(int, show_text, (const char* text, std::size_t size), {});
 
-EM_ASYNC_JS(void, wait_for_key, (), {
-    await Module.waitForKey();
-});
+// The page waits for a key or a tap.
+EM_ASYNC_JS(void, wait_for_key, (), {});
 
-// While the program waits, the runtime keeps its stack aside in memory it
-// asks for with malloc and gives back with free when the program goes on:
-// one block at a time, of 4 KB and a 12-byte header (Emscripten's
-// ASYNCIFY_STACK_SIZE, the default). Nothing else asks for memory, so one
-// fixed block serves, with room to spare; asked for more, the program stops
-// at once rather than hand out memory that is not there.
+// While the program waits, the page's runtime keeps its stack aside in
+// memory it asks for with malloc and gives back with free when the program
+// goes on: one block at a time, of 4 KB and an 8-byte header (Asyncify's
+// note of where the block begins and ends). Nothing else asks for memory, so
+// one fixed block serves, with room to spare; asked for more, the program
+// stops at once rather than hand out memory that is not there.
 alignas(16) unsigned char waiting_stack[8192];
 bool waiting_stack_lent = false;
 

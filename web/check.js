@@ -43,15 +43,10 @@ export function rehearse(bytes, quiet, from) {
       return true;
     },
     waitForKey: async () => {},
-    print: () => {},
-    printErr: () => {},
   }).then((instance) => {
     program = instance;
     program._record_answers_from(from);
-    return program.ccall("main", "number", [], [], { async: true });
-  }).then(() => 0, (error) => {
-    if (error && error.name === "ExitStatus") return error.status;
-    throw error;
+    return program.main();
   }).then((status) => ({
     status,
     text: text !== null && text.length <= keptTextMost ? text : null,
@@ -104,8 +99,7 @@ export async function check(state, line) {
   // What the program writes after a read, up to the next question's prompt.
   const after = (index) => text.slice(index === 0 ? 0 : asked[index - 1].at, index < asked.length ? asked[index].at : undefined);
   const rejected = (index) => index < asked.length && asked[index].question === questionOfRead(index);
-  const points = (read) => program.ccall("grade_answer_points", "number", ["array", "number"],
-    [bytes.subarray(read.start, read.end), read.end - read.start]);
+  const points = (read) => program.gradePoints(bytes.subarray(read.start, read.end));
 
   // The pieces of the line, between blanks, as stream positions.
   const pieces = [];

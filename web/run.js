@@ -163,24 +163,15 @@ export function startRun() {
   setBusy(true);
   const state = newRun();
   run = state;
-  createTallimark({
-    takeAnswers: state.takeAnswers,
-    showText: state.showText,
-    waitForKey: state.waitForKey,
-    onExit: state.finish,
-    print: () => {},
-    printErr: () => {},
-  }).catch(page.cannotRun)
+  createTallimark(state).catch(page.cannotRun)
     .then((program) => {
       // The reads are noted, so that the run's last one, the post-UTME score,
       // can be asked for at its end (web/result.js).
       state.program = program;
       program._record_answers_from(0);
-      return program.ccall("main", "number", [], [], { async: true });
+      return program.main();
     })
-    .then(state.finish, (error) => {
-      state.finish(error && error.name === "ExitStatus" ? error.status : String(error));
-    });
+    .then(state.finish, (error) => state.finish(String(error)));
   return state;
 }
 

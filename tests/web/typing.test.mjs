@@ -110,13 +110,11 @@ function newRun(world) {
     world.send({ type: "finish" });
     world.finished.push(state);
   };
-  createTallimark({
-    takeAnswers: state.takeAnswers, showText: state.showText, waitForKey: state.waitForKey, print: () => {}, printErr: () => {},
-  }).then((program) => {
+  createTallimark(state).then((program) => {
     state.program = program;
     program._record_answers_from(0);
-    return program.ccall("main", "number", [], [], { async: true });
-  }).then(finish, (error) => finish(error && error.name === "ExitStatus" ? error.status : String(error)));
+    return program.main();
+  }).then(finish, (error) => finish(String(error)));
   return state;
 }
 
