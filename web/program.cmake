@@ -1,6 +1,6 @@
 # Writes OUTPUT: the page's runtime for the program, PROGRAM
 # (web/program.js), with the names that Emscripten gave the program's
-# imports and exports in place of its "/* names */ {}". They are read from
+# imports and exports, quoted, in place of its names.NAME. They are read from
 # Emscripten's own runtime, LOADER (its JavaScript, as Emscripten 3.1 writes
 # it), which the page goes without; where one is not found there (another
 # version of Emscripten), or the program imports more than the runtime
@@ -11,16 +11,14 @@ cmake_minimum_required(VERSION 3.16)
 file(READ ${LOADER} loader)
 file(READ ${PROGRAM} program)
 
-set(names "")
-# Adds "KEY":"NAME" to the names, NAME matched by PATTERN's first group.
+# Puts "NAME" in place of names.KEY in the runtime, NAME matched by
+# PATTERN's first group in Emscripten's runtime.
 function(name key pattern)
   if(NOT loader MATCHES "${pattern}")
     message(FATAL_ERROR "${LOADER}: the name of ${key} not found (${pattern})")
   endif()
-  if(names)
-    string(APPEND names ",")
-  endif()
-  set(names "${names}\"${key}\":\"${CMAKE_MATCH_1}\"" PARENT_SCOPE)
+  string(REGEX REPLACE "names\\.${key}([^A-Za-z0-9_$]|$)" "\"${CMAKE_MATCH_1}\"\\1" program "${program}")
+  set(program "${program}" PARENT_SCOPE)
 endfunction()
 
 name(imports [[var info={"([A-Za-z0-9_$]+)":asmLibraryArg}]])
@@ -52,9 +50,7 @@ foreach(export constructors:___wasm_call_ctors main:_main malloc:_malloc free:_f
   name(${key} "Module\\[\"${function}\"\\]=Module\\[\"asm\"\\]\\[\"([A-Za-z0-9_$]+)\"\\]")
 endforeach()
 
-string(FIND "${program}" "/* names */ {}" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "${PROGRAM} has no \"/* names */ {}\"")
+if(program MATCHES "names\\.[A-Za-z0-9_$]+")
+  message(FATAL_ERROR "${PROGRAM}: no name known for ${CMAKE_MATCH_0}")
 endif()
-string(REPLACE "/* names */ {}" "{${names}}" program "${program}")
 file(WRITE ${OUTPUT} "${program}")

@@ -1,8 +1,9 @@
 // The program's runtime: the program's WebAssembly compiled once and
 // started for each run and each check of a typed line, in place of
 // Emscripten's own JavaScript runtime, of which the page would use a tenth.
-// The build puts in `names` the names that Emscripten gave the program's
-// imports and exports (web/program.cmake).
+// Where `names.` comes before the name of one of the program's imports or
+// exports, the build puts the name that Emscripten gave it in place of both
+// (web/program.cmake).
 //
 // The WebAssembly comes just before this script, in the element #program, a
 // character for each byte (web/inline.cmake says how), so that gzip
@@ -22,7 +23,7 @@
 // waits unwinds the program's stack into a block of its memory and returns;
 // once the page's promise is kept, the stack is rewound, main is called
 // again and the import, reached again, returns what the page gave.
-var createTallimark = ((names) => {
+var createTallimark = (() => {
   // Each character's code, less 32, modulo 256 (as a Uint8Array keeps it).
   const compile = () => {
     const text = document.getElementById("program").textContent;
@@ -132,4 +133,4 @@ var createTallimark = ((names) => {
       };
     });
   });
-})(/* names */ {});
+})();
