@@ -129,7 +129,7 @@ function newWorld(scheduler) {
     // Each thing typed, pasted or tapped, in order: { text, state }, state
     // "on its way", "handed" or "discarded"; what the person typed into the
     // field and has not entered (drafts).
-    units: [], drafts: [], checks: {}, log: [],
+    units: [], drafts: [], checks: {}, log: [], heldUnits: new Map(),
   };
   const problem = (what) => world.problems.push(`${what} (after ${JSON.stringify(world.log.slice(-6))})`);
   world.send = (event) => {
@@ -177,6 +177,10 @@ function newWorld(scheduler) {
       if (!checking || checking.id !== event.id || JSON.stringify(at) !== JSON.stringify(now)) {
         problem(`a line held by a verdict made elsewhere: ${JSON.stringify({ at, now })}`);
       }
+      // The first of what waits: the first on its way with its text.
+      const unit = world.units.find((one) => one.state === "on its way" && one.text === world.typing.held.line);
+      if (!unit) problem(`${JSON.stringify(world.typing.held.line)} held, and nothing on its way is that line`);
+      world.heldUnits.set(world.typing.held, unit);
     }
   };
   return world;
@@ -206,11 +210,19 @@ function handed(world, text, given, problem) {
       const stream = run.history.map((bytes) => new TextDecoder().decode(bytes)).join("");
       if (stream !== "" && !stream.endsWith("\n")) problem(`a tap on ${unit.text} joined ${JSON.stringify(stream.slice(-8))}`);
       // The held line it answers in place of is gone: the person chose.
-      for (const one of waiting) if (one.held) one.state = "discarded";
+      if (unit.inPlaceOf) unit.inPlaceOf.state = "discarded";
     }
     unit.state = "handed";
   }
   run.give(encoder.encode(text));
+}
+
+// The held line's own unit, noted when the verdict held it: lines entered
+// after it with the same text are not it, nor, once it is typed over, is
+// any other.
+function heldUnit(world) {
+  const unit = world.typing.held && world.heldUnits.get(world.typing.held);
+  return unit && unit.state === "on its way" ? unit : undefined;
 }
 
 // Where a thing on its way can be seen: the field, the held line and its
@@ -228,7 +240,6 @@ function checkRules(world, settled) {
   const run = world.run;
   for (const unit of world.units) {
     if (unit.state !== "on its way") continue;
-    unit.held = !!typing.held && typing.held.line === unit.text;
     if (run.finished && !inSight(world, unit.text)) unit.state = "discarded";  // the run ended without it
     else if (!inSight(world, unit.text)) world.problems.push(`${JSON.stringify(unit.text)} lost`);
   }
@@ -253,12 +264,8 @@ class Type {
     // Typing over the field discards what it showed (the held line, a
     // draft, what came back).
     world.drafts = world.drafts.filter((draft) => !world.field.replace(/\s+/g, " ").includes(draft));
-    for (const unit of world.units) {
-      if (unit.state === "on its way" && world.typing.held && world.typing.held.line === unit.text && world.field === unit.text &&
-          this.text !== unit.text) {
-        unit.state = "discarded";
-      }
-    }
+    const held = heldUnit(world);
+    if (held && world.field === held.text && this.text !== held.text) held.state = "discarded";
     world.field = this.text;
     if (this.text !== "") world.drafts.push(this.text);
     world.send({ type: "edit" });
@@ -322,12 +329,11 @@ class Tap {
     const shown = !question ? [] : question === streamQuestion ? ["S", "C"] : question.read === "grade" ? grades : [];
     if (!world.run.wake || world.run.endPause || !shown.includes(this.answer)) return;
     // In place of the held line, if there is one.
-    const unit = { text: this.answer, handedAs: `${this.answer}\n`, state: "on its way", tap: true };
-    const held = world.typing.held && world.units.find((one) => one.state === "on its way" && one.text === world.typing.held.line);
+    const held = heldUnit(world);
+    const unit = { text: this.answer, handedAs: `${this.answer}\n`, state: "on its way", tap: true, inPlaceOf: held };
     if (held) world.units.splice(world.units.indexOf(held), 0, unit);
     else world.units.push(unit);
     world.send({ type: "tap", answer: this.answer });
-    if (held && unit.state === "handed") held.state = "discarded";
     // A tap not taken says so, and is no answer.
     if (unit.state === "on its way") {
       unit.state = "discarded";
@@ -502,8 +508,19 @@ async function answered(world, count) {
   }
 }
 
-const settings = { seed, numRuns: runs };
-for (const [from, start] of [["from the first question", fc.constant(0)], ["from a dialogue under way or ended", fc.integer({ min: 1, max: 8 })]]) {
+// Sequences tried in every run, whatever the seed, before the drawn ones:
+// each a fault once found, as shrunk.
+const examples = [
+  // "abc" entered twice, the first held (unreadable) and typed over with
+  // 240: the second "abc" still waits its turn, and is handed over later.
+  [new TypeEnter("abc"), new TypeEnter("abc"), new Settle(), new Type("240")],
+  // "abc" held, typed again as it was and entered again once read, then
+  // Ctrl+D twice.
+  [new TypeEnter("abc"), new Settle(), new Time(), new TypeEnter("abc"), new CtrlD(), new CtrlD()],
+];
+const startScheduler = () => fc.sample(fc.scheduler(), { seed, numRuns: 1 })[0];
+for (const [from, start, count] of [["from the first question", fc.constant(0), 0], ["from a dialogue under way or ended", fc.integer({ min: 1, max: 8 }), 1]]) {
+const settings = { seed, numRuns: runs, examples: examples.map((sequence) => [startScheduler(), count, sequence]) };
 test(`random orders of typed input, taps, pauses, verdicts, Change and Start again, ${from} (seed ${seed})`, async () => {
   await fc.assert(fc.asyncProperty(fc.scheduler(), start, fc.commands(commands, { maxCommands: 30 }), async (scheduler, count, sequence) => {
     const world = newWorld(scheduler);
