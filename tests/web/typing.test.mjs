@@ -36,7 +36,8 @@ vm.runInThisContext(fs.readFileSync(path.join(buildDir, "program.js"), "utf8"));
 const { newTyping, update, readMilliseconds } = await import("../../web/typing.js");
 const { check, rehearse } = await import("../../web/check.js");
 const { questionOf, streamQuestion, grades } = await import("../../web/questions.js");
-const { answersOf, noteQuestions } = await import("../../web/answers.js");
+const { answersOf } = await import("../../web/answers.js");
+const { give, newStream, nextRead, noteText } = await import("../../web/stream.js");
 
 // The same sequences in every run unless SEED is given (SEED=now picks a new
 // seed): a red run is then the change's doing, not a draw's.
@@ -45,22 +46,11 @@ const runs = Number(process.env.RUNS || 500);
 const encoder = new TextEncoder();
 
 // A run of the program as web/run.js drives it, without the page: its
-// answers, its text, its pauses; each wait of the program a step that the
-// scheduler releases.
+// answers and text kept as the page keeps them (web/stream.js), its pauses;
+// each wait of the program a step that the scheduler releases.
 function newRun(world) {
-  const state = {
-    chunks: [], ended: false, wake: null, endPause: null, finished: false, status: null, decoder: new TextDecoder(),
-    shownText: "", text: "", asked: [], question: null, handed: 0, history: [], program: null,
-  };
+  const state = Object.assign(newStream(), { status: null, text: "" });
   const left = () => world.run !== state;
-  state.give = (bytes) => {
-    if (bytes.length > 0) state.chunks.push(bytes);
-    state.handed += bytes.length;
-    state.history.push(bytes);
-    const wake = state.wake;
-    state.wake = null;
-    if (wake) wake();
-  };
   const never = new Promise(() => {});
   const step = () => world.scheduler.schedule(Promise.resolve(), "program");
   state.takeAnswers = async (room) => {
@@ -77,18 +67,10 @@ function newRun(world) {
       }
       state.question = null;
     }
-    if (state.chunks.length === 0) return new Uint8Array(0);
-    const first = state.chunks[0];
-    if (first.length <= room) return state.chunks.shift();
-    state.chunks[0] = first.subarray(room);
-    return first.subarray(0, room);
+    return nextRead(state, room);
   };
   state.showText = (bytes) => {
-    if (left()) return true;
-    const text = state.decoder.decode(bytes, { stream: true });
-    noteQuestions(state, state.shownText, text);
-    state.shownText = (state.shownText + text).slice(-512);
-    state.text += text;
+    if (!left()) state.text += noteText(state, bytes);
     return true;
   };
   state.waitForKey = async () => {
@@ -214,7 +196,7 @@ function handed(world, text, given, problem) {
     }
     unit.state = "handed";
   }
-  run.give(encoder.encode(text));
+  give(run, encoder.encode(text));
 }
 
 // The held line's own unit, noted when the verdict held it: lines entered
