@@ -207,14 +207,32 @@ function heldUnit(world) {
   return unit && unit.state === "on its way" ? unit : undefined;
 }
 
+const spaced = (said) => said.replace(/\s+/g, " ").trim();
+
 // Where a thing on its way can be seen: the field, the held line and its
 // warning (what waits behind it, what was typed meanwhile), what waits.
 function inSight(world, text) {
   const typing = world.typing;
   const places = [world.field, typing.meanwhile, typing.held && typing.held.line,
     ...typing.waiting.map((item) => item.line !== undefined ? item.line : item.text)];
-  const spaced = (said) => said.replace(/\s+/g, " ").trim();
   return spaced(text) === "" || places.some((place) => place && spaced(place).includes(spaced(text)));
+}
+
+// The field's text entered or sent: the drafts it shows go with it, each
+// as whole words of it, once, the longest first (what came back at a run's
+// end is several, joined).
+function draftsSent(world, text) {
+  let rest = ` ${spaced(text)} `;
+  const gone = new Set();
+  const longestFirst = world.drafts.map((draft, index) => index).sort((one, other) => world.drafts[other].length - world.drafts[one].length);
+  for (const index of longestFirst) {
+    const draft = world.drafts[index];
+    const at = rest.indexOf(` ${draft} `);
+    if (at < 0) continue;
+    rest = rest.slice(0, at) + rest.slice(at + draft.length + 1);
+    gone.add(index);
+  }
+  world.drafts = world.drafts.filter((draft, index) => !gone.has(index));
 }
 
 function checkRules(world, settled) {
@@ -269,7 +287,7 @@ class Enter {
       if (held && first >= 0) world.units.splice(first, 0, unit);
       else world.units.push(unit);
     }
-    world.drafts = world.drafts.filter((draft) => draft !== line);
+    draftsSent(world, line);
     world.send({ type: "enter", line, marked: "" });
     checkRules(world, false);
   }
@@ -296,7 +314,7 @@ class CtrlD {
       const first = world.units.findIndex((one) => one.state === "on its way");
       world.units.splice(first < 0 ? world.units.length : first, 0, { text, handedAs: `${text}\n`, state: "on its way" });
     }
-    world.drafts = world.drafts.filter((draft) => draft !== text);
+    draftsSent(world, text);
     world.send({ type: "ctrlD" });
     checkRules(world, false);
   }
@@ -490,8 +508,8 @@ async function answered(world, count) {
   }
 }
 
-// Sequences tried in every run, whatever the seed, before the drawn ones:
-// each a fault once found, as shrunk.
+// Sequences tried in every run, whatever the seed, before the `runs` drawn
+// ones: each a fault once found, as shrunk.
 const examples = [
   // "abc" entered twice, the first held (unreadable) and typed over with
   // 240: the second "abc" still waits its turn, and is handed over later.
@@ -499,10 +517,15 @@ const examples = [
   // "abc" held, typed again as it was and entered again once read, then
   // Ctrl+D twice.
   [new TypeEnter("abc"), new Settle(), new Time(), new TypeEnter("abc"), new CtrlD(), new CtrlD()],
+  // The input ended; 240 typed, 60 pasted, and both back in the field at
+  // the run's end, joined; Change, and the field sent by Ctrl+D, or
+  // entered, to the new run.
+  [new CtrlD(), new Type("240"), new Paste(["60"]), new Settle(), new Change(0), new CtrlD()],
+  [new CtrlD(), new TypeEnter("240"), new TypeEnter("240"), new Settle(), new Change(0), new Enter()],
 ];
 const startScheduler = () => fc.sample(fc.scheduler(), { seed, numRuns: 1 })[0];
 for (const [from, start, count] of [["from the first question", fc.constant(0), 0], ["from a dialogue under way or ended", fc.integer({ min: 1, max: 8 }), 1]]) {
-const settings = { seed, numRuns: runs, examples: examples.map((sequence) => [startScheduler(), count, sequence]) };
+const settings = { seed, numRuns: runs + examples.length, examples: examples.map((sequence) => [startScheduler(), count, sequence]) };
 test(`random orders of typed input, taps, pauses, verdicts, Change and Start again, ${from} (seed ${seed})`, async () => {
   await fc.assert(fc.asyncProperty(fc.scheduler(), start, fc.commands(commands, { maxCommands: 30 }), async (scheduler, count, sequence) => {
     const world = newWorld(scheduler);
