@@ -328,10 +328,12 @@ class Tap {
     const question = world.run.question;
     const shown = !question ? [] : question === streamQuestion ? ["S", "C"] : question.read === "grade" ? grades : [];
     if (!world.run.wake || world.run.endPause || !shown.includes(this.answer)) return;
-    // In place of the held line, if there is one.
+    // In place of the held line, if there is one, typed over or not: before
+    // what waits behind it.
     const held = heldUnit(world);
     const unit = { text: this.answer, handedAs: `${this.answer}\n`, state: "on its way", tap: true, inPlaceOf: held };
-    if (held) world.units.splice(world.units.indexOf(held), 0, unit);
+    const first = world.units.findIndex((one) => one.state === "on its way");
+    if (world.typing.held && first >= 0) world.units.splice(first, 0, unit);
     else world.units.push(unit);
     world.send({ type: "tap", answer: this.answer });
     // A tap not taken says so, and is no answer.
@@ -522,6 +524,9 @@ const examples = [
   // entered, to the new run.
   [new CtrlD(), new Type("240"), new Paste(["60"]), new Settle(), new Change(0), new CtrlD()],
   [new CtrlD(), new TypeEnter("240"), new TypeEnter("240"), new Settle(), new Change(0), new Enter()],
+  // At the stream question, "abc" held and 240 behind it; the held line
+  // typed over, and S tapped in its place, before 240.
+  [new TypeEnter("abc"), new TypeEnter("240"), new Settle(), new Type("C4"), new Tap("S")],
 ];
 const startScheduler = () => fc.sample(fc.scheduler(), { seed, numRuns: 1 })[0];
 for (const [from, start, count] of [["from the first question", fc.constant(0), 0], ["from a dialogue under way or ended", fc.integer({ min: 1, max: 8 }), 1]]) {
