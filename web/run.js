@@ -2,11 +2,10 @@
 // instance of the program for each run. What the page around it does at a
 // question, a pause and the end is the page's (`page`, filled in by
 // web/start.js): this module knows nothing of the field or the result.
-import { newDecoder } from "./older.js";
 import { encoder, end, log } from "./elements.js";
 import { echo, endPausePrompt, newView, scrollbackLeast, setBusy, show, showProgramText } from "./console.js";
-import { questionOf, resultLines } from "./questions.js";
-import { noteQuestions } from "./answers.js";
+import { questionOf } from "./questions.js";
+import { give, newStream, nextRead, noteText } from "./stream.js";
 
 // The page's part: ask(question) at a question (null: none), paused(true or
 // false) as a pause begins and ends, finished(state, status) at the end,
@@ -24,12 +23,8 @@ const endings = {
 export let run = null;  // the run going on: its answers, its pause
 
 // A flood of answers runs in slices of about `sliceMilliseconds`: between
-// two, the browser has a task of its own, to draw and to take keys. A read
-// takes at most `handOverMost` bytes, so that no slice runs long.
-const handOverMost = 16384;
-// The answers of a run are kept up to this many bytes for the check of a
-// typed line (web/check.js); past it, typed lines go unchecked.
-const historyMost = 256 * 1024;
+// two, the browser has a task of its own, to draw and to take keys (a read
+// takes a bounded part of it: web/stream.js).
 const sliceMilliseconds = 15;
 let sliceStart = 0;
 function nextTask() {
@@ -40,39 +35,26 @@ function nextTask() {
   });
 }
 
-function newRun() {
-  const state = {
-    chunks: [],    // answers handed over and not yet taken, as UTF-8
-    ended: false,  // Ctrl+D in an empty field
-    wake: null,    // the program's read, waiting for answers
-    endPause: null,
-    finished: false,
-    decoder: newDecoder(),
-    shownText: "",   // the end of the program's text, for the question it asks
-    asked: [],       // the questions asked, by name, for the answers by question (web/answers.js); null past its room
-    question: null,  // the question the program waits for an answer to
-    results: {},     // the result lines' values, as the program wrote them
-    handed: 0,       // how many bytes of answers are handed over
-    history: [],     // all of them, as handed over, for the check of a typed line; null past historyMost
-    program: null,   // the program's instance, once it runs
-  };
+// Leaving the page (reload, Back, closing it) while a run is under way,
+// once an answer is given, asks first: nothing of it is stored.
+function askBeforeLeaving(event) {
+  event.preventDefault();
+  event.returnValue = "";
+}
 
-  state.give = (bytes) => {
-    if (bytes.length > 0) state.chunks.push(bytes);
-    state.handed += bytes.length;
-    if (state.history && state.handed <= historyMost) state.history.push(bytes);
-    else state.history = null;
-    // The program no longer waits from this moment: nothing else is to be
-    // handed over as the answer to the question it waited at.
-    const wake = state.wake;
-    state.wake = null;
-    if (wake) wake();
-  };
+// Starts a new run below the last one, in a new instance of the program.
+export function startRun() {
+  newView();
+  log.removeAttribute("data-exit-status");
+  end.textContent = "";
+  setBusy(true);
+  const state = newStream();
+  run = state;
 
   // A run left for a new one (Start again, Change) goes no further.
   const left = () => run !== state;
 
-  state.takeAnswers = async (room) => {
+  const takeAnswers = async (room) => {
     if (left()) await new Promise(() => {});
     if (state.chunks.length === 0 && !state.ended) {
       state.question = questionOf(state.shownText);
@@ -90,31 +72,15 @@ function newRun() {
       await nextTask();
       sliceStart = performance.now();
     }
-    if (state.chunks.length === 0) return new Uint8Array(0);
-    room = Math.min(room, handOverMost);
-    const first = state.chunks[0];
-    if (first.length <= room) {
-      state.chunks.shift();
-      return first;
-    }
-    state.chunks[0] = first.subarray(room);
-    return first.subarray(0, room);
+    return nextRead(state, room);
   };
 
-  state.showText = (bytes) => {
-    if (left()) return true;
-    const text = state.decoder.decode(bytes, { stream: true });
-    noteQuestions(state, state.shownText, text);
-    state.shownText = (state.shownText + text).slice(-512);
-    for (const [name, form] of resultLines) {
-      const found = state.shownText.match(form);
-      if (found) state.results[name] = found[1];
-    }
-    showProgramText(text);
+  const showText = (bytes) => {
+    if (!left()) showProgramText(noteText(state, bytes));
     return true;
   };
 
-  state.waitForKey = () => {
+  const waitForKey = () => {
     if (left()) return new Promise(() => {});
     const prompt = document.createElement("span");
     prompt.className = "pause";
@@ -134,7 +100,7 @@ function newRun() {
     });
   };
 
-  state.finish = (status) => {
+  const finish = (status) => {
     if (state.finished || left()) return;
     state.finished = true;
     showProgramText(state.decoder.decode());
@@ -145,25 +111,8 @@ function newRun() {
     end.textContent = endings[status] || "The program stopped: " + status;
     page.finished(state, status);
   };
-  return state;
-}
 
-// Leaving the page (reload, Back, closing it) while a run is under way,
-// once an answer is given, asks first: nothing of it is stored.
-function askBeforeLeaving(event) {
-  event.preventDefault();
-  event.returnValue = "";
-}
-
-// Starts a new run below the last one, in a new instance of the program.
-export function startRun() {
-  newView();
-  log.removeAttribute("data-exit-status");
-  end.textContent = "";
-  setBusy(true);
-  const state = newRun();
-  run = state;
-  createTallimark(state).catch(page.cannotRun)
+  createTallimark({ takeAnswers, showText, waitForKey }).catch(page.cannotRun)
     .then((program) => {
       // The reads are noted, so that the run's last one, the post-UTME score,
       // can be asked for at its end (web/result.js).
@@ -171,7 +120,7 @@ export function startRun() {
       program._record_answers_from(0);
       return program.main();
     })
-    .then(state.finish, (error) => state.finish(String(error)));
+    .then(finish, (error) => finish(String(error)));
   return state;
 }
 
@@ -180,7 +129,7 @@ export function startRun() {
 export function handOver(text) {
   if (!run || run.finished || run.ended || text === "") return;
   page.handedOver();
-  run.give(encoder.encode(text));
+  give(run, encoder.encode(text));
   addEventListener("beforeunload", askBeforeLeaving);
   let tail = text;
   if (tail.length > scrollbackLeast) {

@@ -36,7 +36,8 @@ vm.runInThisContext(fs.readFileSync(path.join(buildDir, "program.js"), "utf8"));
 const { newTyping, update, readMilliseconds } = await import("../../web/typing.js");
 const { check, rehearse } = await import("../../web/check.js");
 const { questionOf, streamQuestion, grades } = await import("../../web/questions.js");
-const { answersOf, noteQuestions } = await import("../../web/answers.js");
+const { answersOf } = await import("../../web/answers.js");
+const { give, newStream, nextRead, noteText } = await import("../../web/stream.js");
 
 // The same sequences in every run unless SEED is given (SEED=now picks a new
 // seed): a red run is then the change's doing, not a draw's.
@@ -45,22 +46,11 @@ const runs = Number(process.env.RUNS || 500);
 const encoder = new TextEncoder();
 
 // A run of the program as web/run.js drives it, without the page: its
-// answers, its text, its pauses; each wait of the program a step that the
-// scheduler releases.
+// answers and text kept as the page keeps them (web/stream.js), its pauses;
+// each wait of the program a step that the scheduler releases.
 function newRun(world) {
-  const state = {
-    chunks: [], ended: false, wake: null, endPause: null, finished: false, status: null, decoder: new TextDecoder(),
-    shownText: "", text: "", asked: [], question: null, handed: 0, history: [], program: null,
-  };
+  const state = Object.assign(newStream(), { status: null, text: "" });
   const left = () => world.run !== state;
-  state.give = (bytes) => {
-    if (bytes.length > 0) state.chunks.push(bytes);
-    state.handed += bytes.length;
-    state.history.push(bytes);
-    const wake = state.wake;
-    state.wake = null;
-    if (wake) wake();
-  };
   const never = new Promise(() => {});
   const step = () => world.scheduler.schedule(Promise.resolve(), "program");
   state.takeAnswers = async (room) => {
@@ -77,18 +67,10 @@ function newRun(world) {
       }
       state.question = null;
     }
-    if (state.chunks.length === 0) return new Uint8Array(0);
-    const first = state.chunks[0];
-    if (first.length <= room) return state.chunks.shift();
-    state.chunks[0] = first.subarray(room);
-    return first.subarray(0, room);
+    return nextRead(state, room);
   };
   state.showText = (bytes) => {
-    if (left()) return true;
-    const text = state.decoder.decode(bytes, { stream: true });
-    noteQuestions(state, state.shownText, text);
-    state.shownText = (state.shownText + text).slice(-512);
-    state.text += text;
+    if (!left()) state.text += noteText(state, bytes);
     return true;
   };
   state.waitForKey = async () => {
@@ -127,7 +109,7 @@ function newWorld(scheduler) {
     // Each thing typed, pasted or tapped, in order: { text, state }, state
     // "on its way", "handed" or "discarded"; what the person typed into the
     // field and has not entered (drafts).
-    units: [], drafts: [], checks: {}, log: [],
+    units: [], drafts: [], checks: {}, log: [], heldUnits: new Map(),
   };
   const problem = (what) => world.problems.push(`${what} (after ${JSON.stringify(world.log.slice(-6))})`);
   world.send = (event) => {
@@ -175,6 +157,10 @@ function newWorld(scheduler) {
       if (!checking || checking.id !== event.id || JSON.stringify(at) !== JSON.stringify(now)) {
         problem(`a line held by a verdict made elsewhere: ${JSON.stringify({ at, now })}`);
       }
+      // The first of what waits: the first on its way with its text.
+      const unit = world.units.find((one) => one.state === "on its way" && one.text === world.typing.held.line);
+      if (!unit) problem(`${JSON.stringify(world.typing.held.line)} held, and nothing on its way is that line`);
+      world.heldUnits.set(world.typing.held, unit);
     }
   };
   return world;
@@ -204,12 +190,22 @@ function handed(world, text, given, problem) {
       const stream = run.history.map((bytes) => new TextDecoder().decode(bytes)).join("");
       if (stream !== "" && !stream.endsWith("\n")) problem(`a tap on ${unit.text} joined ${JSON.stringify(stream.slice(-8))}`);
       // The held line it answers in place of is gone: the person chose.
-      for (const one of waiting) if (one.held) one.state = "discarded";
+      if (unit.inPlaceOf) unit.inPlaceOf.state = "discarded";
     }
     unit.state = "handed";
   }
-  run.give(encoder.encode(text));
+  give(run, encoder.encode(text));
 }
+
+// The held line's own unit, noted when the verdict held it: lines entered
+// after it with the same text are not it, nor, once it is typed over, is
+// any other.
+function heldUnit(world) {
+  const unit = world.typing.held && world.heldUnits.get(world.typing.held);
+  return unit && unit.state === "on its way" ? unit : undefined;
+}
+
+const spaced = (said) => said.replace(/\s+/g, " ").trim();
 
 // Where a thing on its way can be seen: the field, the held line and its
 // warning (what waits behind it, what was typed meanwhile), what waits.
@@ -217,8 +213,24 @@ function inSight(world, text) {
   const typing = world.typing;
   const places = [world.field, typing.meanwhile, typing.held && typing.held.line,
     ...typing.waiting.map((item) => item.line !== undefined ? item.line : item.text)];
-  const spaced = (said) => said.replace(/\s+/g, " ").trim();
   return spaced(text) === "" || places.some((place) => place && spaced(place).includes(spaced(text)));
+}
+
+// The field's text entered or sent: the drafts it shows go with it, each
+// as whole words of it, once, the longest first (what came back at a run's
+// end is several, joined).
+function draftsSent(world, text) {
+  let rest = ` ${spaced(text)} `;
+  const gone = new Set();
+  const longestFirst = world.drafts.map((draft, index) => index).sort((one, other) => world.drafts[other].length - world.drafts[one].length);
+  for (const index of longestFirst) {
+    const draft = world.drafts[index];
+    const at = rest.indexOf(` ${draft} `);
+    if (at < 0) continue;
+    rest = rest.slice(0, at) + rest.slice(at + draft.length + 1);
+    gone.add(index);
+  }
+  world.drafts = world.drafts.filter((draft, index) => !gone.has(index));
 }
 
 function checkRules(world, settled) {
@@ -226,7 +238,6 @@ function checkRules(world, settled) {
   const run = world.run;
   for (const unit of world.units) {
     if (unit.state !== "on its way") continue;
-    unit.held = !!typing.held && typing.held.line === unit.text;
     if (run.finished && !inSight(world, unit.text)) unit.state = "discarded";  // the run ended without it
     else if (!inSight(world, unit.text)) world.problems.push(`${JSON.stringify(unit.text)} lost`);
   }
@@ -251,12 +262,8 @@ class Type {
     // Typing over the field discards what it showed (the held line, a
     // draft, what came back).
     world.drafts = world.drafts.filter((draft) => !world.field.replace(/\s+/g, " ").includes(draft));
-    for (const unit of world.units) {
-      if (unit.state === "on its way" && world.typing.held && world.typing.held.line === unit.text && world.field === unit.text &&
-          this.text !== unit.text) {
-        unit.state = "discarded";
-      }
-    }
+    const held = heldUnit(world);
+    if (held && world.field === held.text && this.text !== held.text) held.state = "discarded";
     world.field = this.text;
     if (this.text !== "") world.drafts.push(this.text);
     world.send({ type: "edit" });
@@ -278,7 +285,7 @@ class Enter {
       if (held && first >= 0) world.units.splice(first, 0, unit);
       else world.units.push(unit);
     }
-    world.drafts = world.drafts.filter((draft) => draft !== line);
+    draftsSent(world, line);
     world.send({ type: "enter", line, marked: "" });
     checkRules(world, false);
   }
@@ -305,7 +312,7 @@ class CtrlD {
       const first = world.units.findIndex((one) => one.state === "on its way");
       world.units.splice(first < 0 ? world.units.length : first, 0, { text, handedAs: `${text}\n`, state: "on its way" });
     }
-    world.drafts = world.drafts.filter((draft) => draft !== text);
+    draftsSent(world, text);
     world.send({ type: "ctrlD" });
     checkRules(world, false);
   }
@@ -319,13 +326,14 @@ class Tap {
     const question = world.run.question;
     const shown = !question ? [] : question === streamQuestion ? ["S", "C"] : question.read === "grade" ? grades : [];
     if (!world.run.wake || world.run.endPause || !shown.includes(this.answer)) return;
-    // In place of the held line, if there is one.
-    const unit = { text: this.answer, handedAs: `${this.answer}\n`, state: "on its way", tap: true };
-    const held = world.typing.held && world.units.find((one) => one.state === "on its way" && one.text === world.typing.held.line);
-    if (held) world.units.splice(world.units.indexOf(held), 0, unit);
+    // In place of the held line, if there is one, typed over or not: before
+    // what waits behind it.
+    const held = heldUnit(world);
+    const unit = { text: this.answer, handedAs: `${this.answer}\n`, state: "on its way", tap: true, inPlaceOf: held };
+    const first = world.units.findIndex((one) => one.state === "on its way");
+    if (world.typing.held && first >= 0) world.units.splice(first, 0, unit);
     else world.units.push(unit);
     world.send({ type: "tap", answer: this.answer });
-    if (held && unit.state === "handed") held.state = "discarded";
     // A tap not taken says so, and is no answer.
     if (unit.state === "on its way") {
       unit.state = "discarded";
@@ -500,8 +508,27 @@ async function answered(world, count) {
   }
 }
 
-const settings = { seed, numRuns: runs };
-for (const [from, start] of [["from the first question", fc.constant(0)], ["from a dialogue under way or ended", fc.integer({ min: 1, max: 8 })]]) {
+// Sequences tried in every run, whatever the seed, before the `runs` drawn
+// ones: each a fault once found, as shrunk.
+const examples = [
+  // "abc" entered twice, the first held (unreadable) and typed over with
+  // 240: the second "abc" still waits its turn, and is handed over later.
+  [new TypeEnter("abc"), new TypeEnter("abc"), new Settle(), new Type("240")],
+  // "abc" held, typed again as it was and entered again once read, then
+  // Ctrl+D twice.
+  [new TypeEnter("abc"), new Settle(), new Time(), new TypeEnter("abc"), new CtrlD(), new CtrlD()],
+  // The input ended; 240 typed, 60 pasted, and both back in the field at
+  // the run's end, joined; Change, and the field sent by Ctrl+D, or
+  // entered, to the new run.
+  [new CtrlD(), new Type("240"), new Paste(["60"]), new Settle(), new Change(0), new CtrlD()],
+  [new CtrlD(), new TypeEnter("240"), new TypeEnter("240"), new Settle(), new Change(0), new Enter()],
+  // At the stream question, "abc" held and 240 behind it; the held line
+  // typed over, and S tapped in its place, before 240.
+  [new TypeEnter("abc"), new TypeEnter("240"), new Settle(), new Type("C4"), new Tap("S")],
+];
+const startScheduler = () => fc.sample(fc.scheduler(), { seed, numRuns: 1 })[0];
+for (const [from, start, count] of [["from the first question", fc.constant(0), 0], ["from a dialogue under way or ended", fc.integer({ min: 1, max: 8 }), 1]]) {
+const settings = { seed, numRuns: runs + examples.length, examples: examples.map((sequence) => [startScheduler(), count, sequence]) };
 test(`random orders of typed input, taps, pauses, verdicts, Change and Start again, ${from} (seed ${seed})`, async () => {
   await fc.assert(fc.asyncProperty(fc.scheduler(), start, fc.commands(commands, { maxCommands: 30 }), async (scheduler, count, sequence) => {
     const world = newWorld(scheduler);
