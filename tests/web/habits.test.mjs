@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { test } from "node:test";
 import {
-  browserAndServer, buildDir, doubleTap, exitStatus, inLane, tapWhen, passPauses, phonePage, pressSoftKey, programText, readingMilliseconds,
+  browserAndServer, buildDir, doubleTap, exitStatus, inLane, keyWhen, tapWhen, passPauses, phonePage, pressSoftKey, programText, readingMilliseconds,
   settled, softKey, tap, typeText, wait, waitForProgram,
 } from "./browser.mjs";
 
@@ -64,8 +64,12 @@ function echoes(page) {
 //   soft NAME      Enter, Backspace, Delete or Space as this profile's
 //                  keyboard sends it (softKeys in browser.mjs)
 //   softhold NAME  the same held: on the phone sent again every 50 ms, six
-//                  times in all, each a key of its own; on the desktop a
-//                  held key
+//                  times in all, each a key of its own carrying its time;
+//                  on the desktop a held key
+//   apart MS STEP; STEP ...  the steps (type, key or soft, a key each) MS ms
+//                  apart on the clock of the events the page gets: each
+//                  sent at its time and carrying it in its events, however
+//                  late a busy machine delivers them (keyWhen in browser.mjs)
 //   tap SELECTOR   a tap or a click on an element
 //   choose LABEL   a tap or a click on the answer button LABEL
 //   tapat X Y      a tap or a click at a point
@@ -144,13 +148,25 @@ async function actAtOnce(page, step) {
       });
     }
     case "soft": return pressSoftKey(page, argument);
-    case "softhold":
+    case "softhold": {
       if (!page.touch) return act(page, `hold ${argument}`);
-      for (let press = 0; press < 6; ++press) {
-        await pressSoftKey(page, argument);
-        await new Promise((resolve) => setTimeout(resolve, 50));
+      const first = Date.now();
+      for (let press = 0; press < 6; ++press) await pressSoftKey(page, argument, first + 50 * press);
+      return;
+    }
+    case "apart": {
+      const keys = rest.slice(1).join(" ").split("; ");
+      const first = Date.now();
+      for (const [index, key] of keys.entries()) {
+        const [kind, ...named] = key.split(" ");
+        const when = first + Number(rest[0]) * index;
+        if (kind === "type") await typeText(page, named.join(" "), when);
+        else if (kind === "soft") await pressSoftKey(page, named.join(" "), when);
+        else if (kind === "key") await keyWhen(page, named.join(" "), when);
+        else throw new Error(`no key ${key} in ${step}`);
       }
       return;
+    }
     case "again": {
       const [times, apart, ...again] = rest;
       for (let time = 0; time < Number(times); ++time) {
@@ -269,7 +285,7 @@ const habits = [
   {
     habit: "6, 0, Enter, 150 ms apart, at the pause after CURRENT COMPOSITE",
     steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "key Space", "pause 2", "key Enter", "pause 3",
-      "type 6", "wait 150", "type 0", "wait 150", "key Enter"],
+      "apart 150 type 6; type 0; key Enter"],
     follows: "the 6 ends the pause and stays in the field; 60 is answered; TOTAL COMPOSITE: 64",
     check: async (page) => {
       await finish(page);
@@ -618,7 +634,7 @@ const habits = [
   ].map(([typed, before, apart, slow, told, again]) => ({
     habit: `${typed} typed at ${before === "answer" ? "JAMB SCORE" : "POST UTME SCORE"}, then Enter twice ${apart} ms apart${slow ? ", the check slowed" : ""}`,
     steps: [before, ...(before === "answer" ? [] : ["pause 1", "key Enter", "pause 2", "key Enter", "pause 3", "key Enter"]),
-      "answer", ...(slow ? ["slowcheck 1500"] : []), `type ${typed}`, "quick soft Enter", `wait ${apart}`, "quick soft Enter"],
+      "answer", ...(slow ? ["slowcheck 1500"] : []), `type ${typed}`, `apart ${apart} soft Enter; soft Enter`],
     follows: "the second Enter comes before the warning can be read: nothing is handed over; an Enter once it is read hands the line over",
     check: async (page) => {
       await page.waitForFunction(() => document.querySelector('[role="alert"]').textContent !== "", { timeout: 60000 });
