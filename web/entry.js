@@ -129,7 +129,8 @@ function typedAtPauseSpan() {
   const end = text.length - after.length;
   return end > before.length && text.startsWith(before) && text.endsWith(after) ? { start: before.length, end } : null;
 }
-// Selected at a rest (`rested`) or as another pause comes.
+// Selected (`selected`) at a rest, 2 (`rested`), or as another pause
+// comes, 1.
 function selectTypedAtPause(rested) {
   if (typedAtPause === null || typedAtPause.inserting) return;
   clearTimeout(typedAtPause.timer);
@@ -139,7 +140,7 @@ function selectTypedAtPause(rested) {
     return;
   }
   field.setSelectionRange(span.start, span.end);
-  typedAtPause.selected = rested === true ? "rested" : true;
+  typedAtPause.selected = rested ? 2 : 1;
 }
 // The caret after what earlier pauses left selected.
 function afterTypedAtPause() {
@@ -156,7 +157,7 @@ function typeAtPause(text, at) {
 }
 // A key that went down (`at`) before the hand had rested undoes the rest.
 function unrest(at) {
-  if (typedAtPause === null || typedAtPause.selected !== "rested" || at - typedAtPause.at >= restMilliseconds) return;
+  if (typedAtPause === null || typedAtPause.selected !== 2 || at - typedAtPause.at >= restMilliseconds) return;
   afterTypedAtPause();
   keepTypedAtPause(typedAtPause.at);
 }

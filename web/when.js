@@ -13,13 +13,13 @@ export function timeOf(event) {
 // down, a moment later or, on a busy page, long after: its time is that of
 // the key down as it goes in (an on-screen keyboard's too, keyCode 229),
 // or its own where no key is down (a paste from a menu).
-let keyDown = Infinity;
+let keyDown = 0;
 addEventListener("keydown", (event) => {
   keyDown = timeOf(event);
 }, true);
 const keyUp = () => {
-  keyDown = Infinity;
+  keyDown = 0;
 };
 addEventListener("keyup", keyUp, true);
 addEventListener("blur", keyUp);
-export const typedAt = (event) => Math.min(keyDown, timeOf(event));
+export const typedAt = (event) => keyDown || timeOf(event);
