@@ -69,7 +69,9 @@ function echoes(page) {
 //   apart MS STEP; STEP ...  the steps (type, key or soft, a key each) MS ms
 //                  apart on the clock of the events the page gets: each
 //                  sent at its time and carrying it in its events, however
-//                  late a busy machine delivers them (keyWhen in browser.mjs)
+//                  late a busy machine delivers them (keyWhen in browser.mjs);
+//                  a step `late MS` among them delivers the keys after it
+//                  MS ms after their times, as a busy machine may
 //   tap SELECTOR   a tap or a click on an element
 //   choose LABEL   a tap or a click on the answer button LABEL
 //   tapat X Y      a tap or a click at a point
@@ -157,9 +159,15 @@ async function actAtOnce(page, step) {
     case "apart": {
       const keys = rest.slice(1).join(" ").split("; ");
       const first = Date.now();
-      for (const [index, key] of keys.entries()) {
+      let [index, late] = [0, 0];
+      for (const key of keys) {
         const [kind, ...named] = key.split(" ");
-        const when = first + Number(rest[0]) * index;
+        if (kind === "late") {
+          late = Number(named[0]);
+          continue;
+        }
+        const when = first + Number(rest[0]) * index++;
+        await wait(when + late - Date.now());
         if (kind === "type") await typeText(page, named.join(" "), when);
         else if (kind === "soft") await pressSoftKey(page, named.join(" "), when);
         else if (kind === "key") await keyWhen(page, named.join(" "), when);
@@ -282,10 +290,13 @@ async function finish(page, answers = []) {
 }
 
 const habits = [
-  {
-    habit: "6, 0, Enter, 150 ms apart, at the pause after CURRENT COMPOSITE",
+  ...[
+    ["", ""],
+    [", the 0 and Enter delivered 1.2 s late (a busy machine)", "late 1200; "],
+  ].map(([how, late]) => ({
+    habit: `6, 0, Enter, 150 ms apart, at the pause after CURRENT COMPOSITE${how}`,
     steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "key Space", "pause 2", "key Enter", "pause 3",
-      "apart 150 type 6; type 0; key Enter"],
+      `apart 150 type 6; ${late}type 0; key Enter`],
     follows: "the 6 ends the pause and stays in the field; 60 is answered; TOTAL COMPOSITE: 64",
     check: async (page) => {
       await finish(page);
@@ -293,7 +304,7 @@ const habits = [
       assert.ok((await programText(page)).endsWith("\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 64\n\n"));
       assert.equal(await exitStatus(page), 0);
     },
-  },
+  })),
   {
     habit: "a character typed at a pause",
     steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "type 7"],
@@ -628,13 +639,15 @@ const habits = [
       /\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 47\.8\n\n$/],
     ["6 0", "paste 240 S A1 B2 B3 C4 A1", 300, false, /^POST UTME SCORE would be 6, and “0” would be left over/,
       /TOTAL COMPOSITE: 47\.8\n\n$/],
+    ["6 0", "paste 240 S A1 B2 B3 C4 A1", 300, false, /^POST UTME SCORE would be 6, and “0” would be left over/,
+      /TOTAL COMPOSITE: 47\.8\n\n$/, 1200],
     ["2 40", "answer", 300, false,
       /^JAMB SCORE would be 2, and “40” would then answer the stream question: the program would read 4 from “40”, say “Invalid input\. Try Again!” and ask again\./,
       /\nJAMB SCORE: \n\nO' LEVEL: \nEnter S for Science, C for Commercial: \nInvalid input\. Try Again!\n/],
-  ].map(([typed, before, apart, slow, told, again]) => ({
-    habit: `${typed} typed at ${before === "answer" ? "JAMB SCORE" : "POST UTME SCORE"}, then Enter twice ${apart} ms apart${slow ? ", the check slowed" : ""}`,
+  ].map(([typed, before, apart, slow, told, again, late = 0]) => ({
+    habit: `${typed} typed at ${before === "answer" ? "JAMB SCORE" : "POST UTME SCORE"}, then Enter twice ${apart} ms apart${slow ? ", the check slowed" : ""}${late ? `, the second delivered ${late / 1000} s late (a busy machine)` : ""}`,
     steps: [before, ...(before === "answer" ? [] : ["pause 1", "key Enter", "pause 2", "key Enter", "pause 3", "key Enter"]),
-      "answer", ...(slow ? ["slowcheck 1500"] : []), `type ${typed}`, `apart ${apart} soft Enter; soft Enter`],
+      "answer", ...(slow ? ["slowcheck 1500"] : []), `type ${typed}`, `apart ${apart} soft Enter; ${late ? `late ${late}; ` : ""}soft Enter`],
     follows: "the second Enter comes before the warning can be read: nothing is handed over; an Enter once it is read hands the line over",
     check: async (page) => {
       await page.waitForFunction(() => document.querySelector('[role="alert"]').textContent !== "", { timeout: 60000 });
