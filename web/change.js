@@ -11,6 +11,7 @@ import { answersOf, changeName, shownName } from "./answers.js";
 import { run } from "./run.js";
 import { send } from "./lines.js";
 import { tapAnswers } from "./taps.js";
+import { timeOf } from "./when.js";
 
 const region = document.getElementById("answers");
 const list = document.getElementById("answers-list");
@@ -28,7 +29,7 @@ const shownMost = 40;
 const settleMilliseconds = 800;
 let changeFrom = 0;
 list.addEventListener("mousedown", (event) => {
-  if (performance.now() < changeFrom) event.preventDefault();
+  if (timeOf(event) < changeFrom) event.preventDefault();
 });
 
 // The list during a run is behind the "Your answers" button; at the end it
@@ -74,7 +75,7 @@ export function showAnswers() {
     button.addEventListener("click", (event) => {
       // A pointer's click (the keyboard's has no detail) too soon; at a
       // pause, a tap only ends it (web/entry.js), as anywhere.
-      if (event.detail > 0 && performance.now() < changeFrom) return;
+      if (event.detail > 0 && timeOf(event) < changeFrom) return;
       if (tapAnswers(event)) change(name);
     });
     action.append(button);

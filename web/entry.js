@@ -7,6 +7,7 @@ import { commercial, grades, jambQuestion, putmeQuestion, streamQuestion } from 
 import { atPause, run } from "./run.js";
 import { noteButtons, secondTap, tapAnswers } from "./taps.js";
 import { send } from "./lines.js";
+import { timeOf, typedAt } from "./when.js";
 
 // The field asks for what the question wants: digits for the scores, a
 // point too for the JAMB score; buttons for the answers of the stream and
@@ -74,6 +75,7 @@ function typeIntoField(text) {
 // pause it went down at. Keys with Ctrl, Meta or Alt are the browser's
 // (copy, zoom, find) and end no pause.
 document.addEventListener("keydown", (event) => {
+  unrest(timeOf(event));
   if (!atPause() || event.isComposing || event.ctrlKey || event.metaKey || event.altKey) return;
   const character = [...event.key].length === 1 && event.key !== " ";
   if (!character && !["Enter", " ", "Escape"].includes(event.key)) return;
@@ -81,7 +83,7 @@ document.addEventListener("keydown", (event) => {
   event.stopImmediatePropagation();
   if (event.repeat) return;
   run.endPause();
-  if (character) typeAtPause(event.key);
+  if (character) typeAtPause(event.key, timeOf(event));
 }, true);
 
 // A character typed at a pause ends it and stays in the field, where it is
@@ -94,22 +96,26 @@ document.addEventListener("keydown", (event) => {
 // 0 at the next: 60, not 0), and a line that still holds them is held at
 // Enter with a word that they were typed at pauses. Typing that goes on
 // after the pause, or a change to the field, leaves the text as it is, and
-// makes it the person's own.
+// makes it the person's own. The rest counts from the key's own time to
+// the next key's: a key that went down before the hand had rested, handled
+// only after the rest's selection on a busy page, finds the field as the
+// hand left it.
 const restMilliseconds = 1000;
-// The field's text around what was typed, the rest's timer, and the
-// browser's own insertion of it under way (a word being composed), which
-// is one key press, and ends one pause.
+// The field's text around what was typed, when the last key of it went
+// down, the rest's timer, and the browser's own insertion of it under way
+// (a word being composed), which is one key press, and ends one pause.
 let typedAtPause = null;
-function keepTypedAtPause() {
+function keepTypedAtPause(at) {
   if (typedAtPause === null) {
     const text = field.value;
     typedAtPause = {
       before: text.slice(0, field.selectionStart), after: text.slice(field.selectionEnd), timer: 0, inserting: false, endedPause: false,
     };
   }
+  typedAtPause.at = at;
   typedAtPause.selected = false;
   clearTimeout(typedAtPause.timer);
-  typedAtPause.timer = setTimeout(selectTypedAtPause, restMilliseconds);
+  typedAtPause.timer = setTimeout(selectTypedAtPause, restMilliseconds, true);
 }
 export function forgetTypedAtPause() {
   if (typedAtPause !== null) clearTimeout(typedAtPause.timer);
@@ -123,7 +129,9 @@ function typedAtPauseSpan() {
   const end = text.length - after.length;
   return end > before.length && text.startsWith(before) && text.endsWith(after) ? { start: before.length, end } : null;
 }
-function selectTypedAtPause() {
+// Selected (`selected`) at a rest, 2 (`rested`), or as another pause
+// comes, 1.
+function selectTypedAtPause(rested) {
   if (typedAtPause === null || typedAtPause.inserting) return;
   clearTimeout(typedAtPause.timer);
   const span = typedAtPauseSpan();
@@ -132,16 +140,26 @@ function selectTypedAtPause() {
     return;
   }
   field.setSelectionRange(span.start, span.end);
-  typedAtPause.selected = true;
+  typedAtPause.selected = rested ? 2 : 1;
 }
-// A key at a pause goes after what earlier pauses left selected.
-function typeAtPause(text) {
+// The caret after what earlier pauses left selected.
+function afterTypedAtPause() {
   const span = typedAtPause !== null && typedAtPause.selected ? typedAtPauseSpan() : null;
   if (span !== null && field.selectionStart === span.start && field.selectionEnd === span.end) {
     field.setSelectionRange(span.end, span.end);
   }
-  keepTypedAtPause();
+}
+// A key at a pause goes there.
+function typeAtPause(text, at) {
+  afterTypedAtPause();
+  keepTypedAtPause(at);
   typeIntoField(text);
+}
+// A key that went down (`at`) before the hand had rested undoes the rest.
+function unrest(at) {
+  if (typedAtPause === null || typedAtPause.selected !== 2 || at - typedAtPause.at >= restMilliseconds) return;
+  afterTypedAtPause();
+  keepTypedAtPause(typedAtPause.at);
 }
 // The browser's own insertion of what was typed at a pause (a word that an
 // on-screen keyboard composes goes in over several inputs, up to the end
@@ -152,7 +170,7 @@ field.addEventListener("input", (event) => {
     typedAtPause.inserting = event.isComposing;
     if (atPause() && !typedAtPause.endedPause) run.endPause();
     typedAtPause.endedPause = true;
-    keepTypedAtPause();
+    keepTypedAtPause(typedAt(event));
     if (!typedAtPause.inserting && atPause()) selectTypedAtPause();
   } else {
     forgetTypedAtPause();
@@ -197,7 +215,8 @@ document.addEventListener("click", (event) => {
 // insertion again within `heldMilliseconds` of the one that ended a pause
 // (a key held down, sending it over and over) ends no further pause. The
 // time counts from that one, not from the last repeat: keys pressed again
-// and again, however fast, still end a pause every `heldMilliseconds`. Text with a line end after other
+// and again, however fast, still end a pause every `heldMilliseconds`; and
+// it is the keys' own (web/when.js), however late a busy page takes them. Text with a line end after other
 // text, or with several, pasted or inserted at once, is answers typed
 // ahead: each whole line goes to the stream at once, and an unfinished
 // last line stays in the field (a field that took a huge block first
@@ -213,7 +232,7 @@ field.addEventListener("beforeinput", (event) => {
     // The rest of a word begun at an earlier pause.
     if (typedAtPause !== null && typedAtPause.inserting && event.isComposing) return;
     const what = lineEnd ? "\n" : event.inputType + ":" + inserted;
-    const now = performance.now();
+    const now = typedAt(event);
     const held = what === insertedAtPause.what && now - insertedAtPause.at < heldMilliseconds;
     if (!held) insertedAtPause = { what, at: now };
     if (held || lineEnd || inserted === " ") {
@@ -227,9 +246,9 @@ field.addEventListener("beforeinput", (event) => {
         // the page changes under it (the pause's end).
         event.preventDefault();
         run.endPause();
-        typeAtPause(inserted);
+        typeAtPause(inserted, now);
       } else {
-        keepTypedAtPause();
+        keepTypedAtPause(now);
         typedAtPause.inserting = true;
         typedAtPause.endedPause = false;
       }
@@ -239,7 +258,7 @@ field.addEventListener("beforeinput", (event) => {
   }
   if (lineEnd) {
     event.preventDefault();
-    enter();
+    enter(typedAt(event));
     return;
   }
   if (typeof inserted !== "string" || !/[\r\n]/.test(inserted)) return;
@@ -256,13 +275,14 @@ field.addEventListener("beforeinput", (event) => {
 // at the first Enter, with a word of what the program would do with it
 // (web/check.js, through web/lines.js); Enter again, once the word can
 // have been read, hands it over as it is. Pasted lines and Ctrl+D go as
-// they are: they are answers meant as they stand.
-function enter() {
+// they are: they are answers meant as they stand. `now`: when the key or
+// tap was.
+function enter(now) {
   const span = typedAtPauseSpan();
   const marked = span === null ? "" : field.value.slice(span.start, span.end);
   forgetTypedAtPause();
   send({
-    type: "enter", line: field.value,
+    type: "enter", line: field.value, now,
     marked: marked && `“${marked}” was typed at ${[...marked].length > 1 ? "the pauses, each key ending one" : "a pause, to end it"}.`,
   });
 }
@@ -271,11 +291,11 @@ field.addEventListener("keydown", (event) => {
   if (event.isComposing) return;
   if (event.key === "Enter") {
     event.preventDefault();
-    if (!event.repeat) enter();
+    if (!event.repeat) enter(timeOf(event));
   } else if (event.ctrlKey && !event.altKey && (event.key === "d" || event.key === "D")) {
     event.preventDefault();
     forgetTypedAtPause();
-    send({ type: "ctrlD" });
+    send({ type: "ctrlD", now: timeOf(event) });
   }
 });
 
@@ -299,5 +319,5 @@ field.addEventListener("input", () => {
 const handOverButton = document.getElementById("ok");
 handOverButton.addEventListener("mousedown", (event) => event.preventDefault());
 handOverButton.addEventListener("click", (event) => {
-  if (tapAnswers(event)) enter();
+  if (tapAnswers(event)) enter(timeOf(event));
 });

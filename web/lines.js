@@ -17,9 +17,11 @@ export function onNewRun(start) {
   startNewRun = start;
 }
 
+// An event's time (`now`): given for what the person did, when they did it
+// (web/when.js); for the rest, now.
 export function send(event) {
   event.field = field.value;
-  event.now = performance.now();
+  if (event.now === undefined) event.now = performance.now();
   for (const action of update(typing, event)) {
     if (action.hand !== undefined) handOver(action.hand);
     else if (action.end) endInput();

@@ -12,6 +12,7 @@ import { run } from "./run.js";
 import { answerLines, answersOf } from "./answers.js";
 import { rehearse } from "./check.js";
 import { tapAnswers } from "./taps.js";
+import { timeOf } from "./when.js";
 
 const settleMilliseconds = 800;
 let againFrom = 0;
@@ -111,14 +112,14 @@ async function copyRun() {
 export function onStartAgain(startAgain) {
   again.addEventListener("click", (event) => {
     // A pointer's click (the keyboard's has no detail) too soon after the end.
-    if (event.detail > 0 && performance.now() < againFrom) return;
+    if (event.detail > 0 && timeOf(event) < againFrom) return;
     if (!tapAnswers(event)) return;
     startAgain();
   });
 }
 // Nor does it take the focus from such a tap.
 again.addEventListener("mousedown", (event) => {
-  if (performance.now() < againFrom) event.preventDefault();
+  if (timeOf(event) < againFrom) event.preventDefault();
 });
 copy.addEventListener("click", copyRun);
 share.addEventListener("click", () => {

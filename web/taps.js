@@ -12,7 +12,10 @@
 // of a double tap (at the same place, less than `doubleTapMilliseconds`
 // after a tap that answered) answers nothing either, whatever is under the
 // finger by then. Clicks from the keyboard (Enter or Space on a focused
-// button) always count: the focus shows what they press.
+// button) always count: the focus shows what they press. A tap is timed
+// by its events' own times (web/when.js), a tap while a check runs too.
+import { timeOf } from "./when.js";
+
 const settledMilliseconds = 700;
 const leavingMilliseconds = 1500;
 const doubleTapMilliseconds = 400;
@@ -58,14 +61,6 @@ addEventListener("resize", noteButtons);
 if (window.visualViewport) visualViewport.addEventListener("resize", noteButtons);
 addEventListener("scroll", noteButtons);
 if (window.ResizeObserver) new ResizeObserver(noteButtons).observe(document.getElementById("entry"));
-// When an event happened: its own time, which comes before the page could
-// handle it when the page was busy (a tap while a check runs), on the
-// clock of performance.now() (older browsers count events from 1970).
-function timeOf(event) {
-  const now = performance.now();
-  return event.timeStamp > 0 && event.timeStamp <= now ? event.timeStamp : now;
-}
-
 // A finger coming down on a button looks at it again: a move that nothing
 // told of counts from that moment.
 document.addEventListener("pointerdown", (event) => {

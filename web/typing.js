@@ -2,8 +2,9 @@
 // what reaches the program, when. No element and no timer here: the page
 // turns what happens into events, `update` returns what it must do, and
 // the page does it (web/lines.js). Each event carries the field's text as
-// it is (`field`) and the time (`now`, in ms); the program's side comes as
-// events too (`ask`: it waits for an answer; `pause`, `resume`, `finish`),
+// it is (`field`) and the time (`now`, in ms: for a key or a tap, when the
+// person pressed it, not when a busy page came to it); the program's side
+// comes as events too (`ask`: it waits for an answer; `pause`, `resume`, `finish`),
 // and so does each check's verdict. Actions:
 //   { hand: TEXT }      hand TEXT to the program (it no longer waits)
 //   { end: true }       the input ends
@@ -16,8 +17,8 @@
 //   { run: true }       a new run starts (Change)
 //   { say: TEXT }       the line under the field (a replay's word)
 
-// A held line's warning can be read in this time; Enter or Ctrl+D before
-// it hands nothing over.
+// A held line's warning can be read in this time; Enter or Ctrl+D pressed
+// before it (or before the warning came) hands nothing over.
 export const readMilliseconds = 1000;
 
 export function newTyping() {

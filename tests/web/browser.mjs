@@ -12,6 +12,7 @@ import zlib from "node:zlib";
 import { after } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
+import { _keyDefinitions as keyDefinitions } from "puppeteer-core/internal/common/USKeyboardLayout.js";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const transcripts = path.join(here, "..", "transcripts");
@@ -311,12 +312,35 @@ export async function phonePage(browser) {
   return page;
 }
 
+// Where a row tries the time between keys (a key typed on at once, Enter
+// pressed twice, a key held), the keys carry their times in their events,
+// as taps do (tapWhen): `when`, on the clock of the events the page gets
+// (ms since 1970, as Date.now()), each sent no sooner, and read by the page
+// however late a busy machine delivers it. Without `when`, a key carries
+// the time the browser is handed it.
+const stamp = (when) => (when === undefined ? {} : { timestamp: when / 1000 });
+
+// A key pressed at `when`: puppeteer's name of a key without modifiers
+// ("6", "Enter", "Space"), a keydown and a keyup, as page.keyboard.press
+// sends them.
+export async function keyWhen(page, name, when) {
+  await wait(when - Date.now());
+  const { key, code, keyCode: windowsVirtualKeyCode, text = key.length === 1 ? key : "" } = keyDefinitions[name];
+  const session = await page.createCDPSession();
+  const sent = { key, code, windowsVirtualKeyCode, ...stamp(when) };
+  await session.send("Input.dispatchKeyEvent", { type: text ? "keyDown" : "rawKeyDown", ...sent, text, unmodifiedText: text });
+  await session.send("Input.dispatchKeyEvent", { type: "keyUp", ...sent });
+  await session.detach();
+}
+
 // A key of an Android on-screen keyboard: a keydown and a keyup that name no
 // key ("Unidentified", keyCode 229), and between them what the key does:
-// `during(session)` inserts text, or `commands` edit as the key would.
-export async function softKey(page, during, commands = []) {
+// `during(session)` inserts text, or `commands` edit as the key would;
+// pressed at `when`, if given.
+export async function softKey(page, during, commands = [], when = undefined) {
+  if (when !== undefined) await wait(when - Date.now());
   const session = await page.createCDPSession();
-  const unnamed = { key: "Unidentified", code: "", windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
+  const unnamed = { key: "Unidentified", code: "", windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229, ...stamp(when) };
   await session.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...unnamed, commands });
   if (during) await during(session);
   await session.send("Input.dispatchKeyEvent", { type: "keyUp", ...unnamed });
@@ -324,27 +348,29 @@ export async function softKey(page, during, commands = []) {
 }
 
 // Text typed as this profile types: keys on the desktop; on the phone, what
-// an on-screen keyboard sends, one character at a time.
-export async function typeText(page, text) {
+// an on-screen keyboard sends, one character at a time; at `when`, if
+// given, every key of it.
+export async function typeText(page, text, when = undefined) {
   for (const character of text) {
-    if (page.touch) await softKey(page, (session) => session.send("Input.insertText", { text: character }));
+    if (page.touch) await softKey(page, (session) => session.send("Input.insertText", { text: character }), [], when);
+    else if (when !== undefined) await keyWhen(page, character, when);
     else await page.keyboard.type(character);
   }
 }
 
 // What the keys Enter, Backspace, Delete and Space do on this profile: on the
 // phone as an on-screen keyboard sends them (Enter as a line end inserted
-// as text), on the desktop as keys.
+// as text), on the desktop as keys; at `when`, if given.
 const softKeys = {
   Enter: { text: "\n" },
   Space: { text: " " },
   Backspace: { commands: ["deleteBackward"] },
   Delete: { commands: ["deleteForward"] },
 };
-export async function pressSoftKey(page, name) {
+export async function pressSoftKey(page, name, when = undefined) {
   const { text, commands } = softKeys[name];
-  if (!page.touch) return page.keyboard.press(name);
-  return softKey(page, text && ((session) => session.send("Input.insertText", { text })), commands);
+  if (!page.touch) return when === undefined ? page.keyboard.press(name) : keyWhen(page, name, when);
+  return softKey(page, text && ((session) => session.send("Input.insertText", { text })), commands, when);
 }
 
 // A tap on the phone, a click on the desktop, at the middle of an element

@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import { test } from "node:test";
 import {
-  browserAndServer, buildDir, doubleTap, exitStatus, inLane, tapWhen, passPauses, phonePage, pressSoftKey, programText, readingMilliseconds,
+  browserAndServer, buildDir, doubleTap, exitStatus, inLane, keyWhen, tapWhen, passPauses, phonePage, pressSoftKey, programText, readingMilliseconds,
   settled, softKey, tap, typeText, wait, waitForProgram,
 } from "./browser.mjs";
 
@@ -64,8 +64,14 @@ function echoes(page) {
 //   soft NAME      Enter, Backspace, Delete or Space as this profile's
 //                  keyboard sends it (softKeys in browser.mjs)
 //   softhold NAME  the same held: on the phone sent again every 50 ms, six
-//                  times in all, each a key of its own; on the desktop a
-//                  held key
+//                  times in all, each a key of its own carrying its time;
+//                  on the desktop a held key
+//   apart MS STEP; STEP ...  the steps (type, key or soft, a key each) MS ms
+//                  apart on the clock of the events the page gets: each
+//                  sent at its time and carrying it in its events, however
+//                  late a busy machine delivers them (keyWhen in browser.mjs);
+//                  a step `late MS` among them delivers the keys after it
+//                  MS ms after their times, as a busy machine may
 //   tap SELECTOR   a tap or a click on an element
 //   choose LABEL   a tap or a click on the answer button LABEL
 //   tapat X Y      a tap or a click at a point
@@ -144,13 +150,31 @@ async function actAtOnce(page, step) {
       });
     }
     case "soft": return pressSoftKey(page, argument);
-    case "softhold":
+    case "softhold": {
       if (!page.touch) return act(page, `hold ${argument}`);
-      for (let press = 0; press < 6; ++press) {
-        await pressSoftKey(page, argument);
-        await new Promise((resolve) => setTimeout(resolve, 50));
+      const first = Date.now();
+      for (let press = 0; press < 6; ++press) await pressSoftKey(page, argument, first + 50 * press);
+      return;
+    }
+    case "apart": {
+      const keys = rest.slice(1).join(" ").split("; ");
+      const first = Date.now();
+      let [index, late] = [0, 0];
+      for (const key of keys) {
+        const [kind, ...named] = key.split(" ");
+        if (kind === "late") {
+          late = Number(named[0]);
+          continue;
+        }
+        const when = first + Number(rest[0]) * index++;
+        await wait(when + late - Date.now());
+        if (kind === "type") await typeText(page, named.join(" "), when);
+        else if (kind === "soft") await pressSoftKey(page, named.join(" "), when);
+        else if (kind === "key") await keyWhen(page, named.join(" "), when);
+        else throw new Error(`no key ${key} in ${step}`);
       }
       return;
+    }
     case "again": {
       const [times, apart, ...again] = rest;
       for (let time = 0; time < Number(times); ++time) {
@@ -266,10 +290,13 @@ async function finish(page, answers = []) {
 }
 
 const habits = [
-  {
-    habit: "6, 0, Enter, 150 ms apart, at the pause after CURRENT COMPOSITE",
+  ...[
+    ["", ""],
+    [", the 0 and Enter delivered 1.2 s late (a busy machine)", "late 1200; "],
+  ].map(([how, late]) => ({
+    habit: `6, 0, Enter, 150 ms apart, at the pause after CURRENT COMPOSITE${how}`,
     steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "key Space", "pause 2", "key Enter", "pause 3",
-      "type 6", "wait 150", "type 0", "wait 150", "key Enter"],
+      `apart 150 type 6; ${late}type 0; key Enter`],
     follows: "the 6 ends the pause and stays in the field; 60 is answered; TOTAL COMPOSITE: 64",
     check: async (page) => {
       await finish(page);
@@ -277,7 +304,7 @@ const habits = [
       assert.ok((await programText(page)).endsWith("\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 64\n\n"));
       assert.equal(await exitStatus(page), 0);
     },
-  },
+  })),
   {
     habit: "a character typed at a pause",
     steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "type 7"],
@@ -612,13 +639,15 @@ const habits = [
       /\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 47\.8\n\n$/],
     ["6 0", "paste 240 S A1 B2 B3 C4 A1", 300, false, /^POST UTME SCORE would be 6, and “0” would be left over/,
       /TOTAL COMPOSITE: 47\.8\n\n$/],
+    ["6 0", "paste 240 S A1 B2 B3 C4 A1", 300, false, /^POST UTME SCORE would be 6, and “0” would be left over/,
+      /TOTAL COMPOSITE: 47\.8\n\n$/, 1200],
     ["2 40", "answer", 300, false,
       /^JAMB SCORE would be 2, and “40” would then answer the stream question: the program would read 4 from “40”, say “Invalid input\. Try Again!” and ask again\./,
       /\nJAMB SCORE: \n\nO' LEVEL: \nEnter S for Science, C for Commercial: \nInvalid input\. Try Again!\n/],
-  ].map(([typed, before, apart, slow, told, again]) => ({
-    habit: `${typed} typed at ${before === "answer" ? "JAMB SCORE" : "POST UTME SCORE"}, then Enter twice ${apart} ms apart${slow ? ", the check slowed" : ""}`,
+  ].map(([typed, before, apart, slow, told, again, late = 0]) => ({
+    habit: `${typed} typed at ${before === "answer" ? "JAMB SCORE" : "POST UTME SCORE"}, then Enter twice ${apart} ms apart${slow ? ", the check slowed" : ""}${late ? `, the second delivered ${late / 1000} s late (a busy machine)` : ""}`,
     steps: [before, ...(before === "answer" ? [] : ["pause 1", "key Enter", "pause 2", "key Enter", "pause 3", "key Enter"]),
-      "answer", ...(slow ? ["slowcheck 1500"] : []), `type ${typed}`, "quick soft Enter", `wait ${apart}`, "quick soft Enter"],
+      "answer", ...(slow ? ["slowcheck 1500"] : []), `type ${typed}`, `apart ${apart} soft Enter; ${late ? `late ${late}; ` : ""}soft Enter`],
     follows: "the second Enter comes before the warning can be read: nothing is handed over; an Enter once it is read hands the line over",
     check: async (page) => {
       await page.waitForFunction(() => document.querySelector('[role="alert"]').textContent !== "", { timeout: 60000 });
