@@ -1,7 +1,7 @@
 # Writes OUTPUT: the page's markup PAGE with its style STYLE in place of its
 # line "<!-- the style -->", the script SUPPORT (which part of the page to
 # show) in place of its line "<!-- the support check -->", the program's script
-# PROGRAM (Emscripten's loader and web/program.js) in place of its line
+# PROGRAM (the page's runtime for the program, web/program.js) in place of its line
 # "<!-- the program -->", the page's own script SCRIPT (its modules bundled
 # into one) in place of its line "<!-- the script -->", the program's
 # WebAssembly WASM as the text of the element #program (below) in place of
@@ -41,7 +41,7 @@ if(NOT inside EQUAL -1)
 endif()
 put_in_place("the program" "<script>\n${program}</script>\n")
 
-# The program's WebAssembly, before its loader, a character for each byte,
+# The program's WebAssembly, before its runtime, a character for each byte,
 # in a script element that holds data, not a script: byte B is the
 # character B + 32 (modulo 256) where that is printable ASCII other than
 # "<" or from U+00A0 to U+00FF, else that code plus 256 (a control character

@@ -1,7 +1,7 @@
 // The model of typed input (web/typing.js) tried with random orders of
 // events (fast-check's fc.commands), the program's steps and the checks'
 // verdicts arriving when fc.scheduler lets them, and the real program
-// deciding: the page's own WebAssembly and loader, instantiated in Node,
+// deciding: the page's own WebAssembly and runtime, instantiated in Node,
 // run each dialogue and each check (web/check.js), as in the page. After
 // every step the rules hold: nothing typed, pasted or tapped is lost, what
 // is entered reaches the program in order, nothing stalls, a tap never
