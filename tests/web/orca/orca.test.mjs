@@ -51,6 +51,20 @@ function xdotool(...args) {
   return execFileSync("xdotool", args, { env: process.env, encoding: "utf8", timeout: 180000 });
 }
 
+// The browser's window, once it is shown. A starting browser opens windows
+// that go again at once: one that goes while xdotool looks at it ends the
+// search with X's BadWindow (seen with the machine busy), and the search is
+// made again.
+function browserWindow(windowClass) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return xdotool("search", "--sync", "--onlyvisible", "--class", windowClass).trim().split("\n")[0];
+    } catch (error) {
+      if (attempt === 10 || !/BadWindow/.test(`${error.stderr}`)) throw error;
+    }
+  }
+}
+
 // What Orca said, from its debug log: each record begins with a time; a
 // spoken one is "SPEECH OUTPUT: 'TEXT'" followed by the voice, its lines
 // after the first indented by the log.
@@ -230,7 +244,7 @@ for (const engine of engines) {
   test(`${engine.name} with Orca: each question, echo and line once, the warning, the result, the answers`, async () => {
     const browser = engine.launch(path.join(work, `${engine.windowClass}-profile`));
     try {
-      const window = xdotool("search", "--sync", "--onlyvisible", "--class", engine.windowClass).trim().split("\n")[0];
+      const window = browserWindow(engine.windowClass);
       // The address is typed once Orca has told of the browser's window,
       // then of its address bar (keys typed into a browser still starting
       // up go astray).
