@@ -405,26 +405,46 @@ TEST(PauseSignals, StopsAroundTheEndOfEachPauseLeaveTheTerminalAsItWas) {
 }
 
 TEST(PauseSignals, SignalWhileAKeyArrivesDoesNotSplitIt) {
-    // The escape and the rest of an arrow key come apart; a signal that the
-    // program handles comes between them.
-    TerminalRun run;
-    if (!start_at_terminal(run)) GTEST_SKIP() << no_terminal;
-    termios before;
-    reach_first_pause(run, before);
-    std::size_t seen = 0;
-    for (int pause = 1; pause <= 3; ++pause) {
-        ASSERT_TRUE(wait_for_text(run, pause_text, seen)) << "screen:\n" << run.screen;
-        const std::size_t at = run.screen.find(pause_text, seen);
-        ASSERT_TRUE(stays_waiting(run));
-        type_keys(run, "\x1b");
-        std::this_thread::sleep_for(15ms);
-        kill(run.program, SIGTSTP);  // handled, and then without effect here
-        std::this_thread::sleep_for(5ms);
-        type_keys(run, "[A");
-        ASSERT_TRUE(wait_for_text(run, pause_text + "\r\n", at)) << "screen:\n" << run.screen;
-        seen = at + pause_text.size();
+    // The escape and the rest of an arrow key come apart, 20 ms apart, well
+    // inside the 50 ms in which the pause takes what follows as the same
+    // key press; a signal that the program handles comes between them. A
+    // busy machine can hold the test itself up past that moment, and the
+    // key then truly comes as two key presses: such a run shows nothing
+    // either way, so it is ended and made again (the test's own clock
+    // tells), up to ten runs.
+    constexpr auto apart_at_most = 35ms;
+    for (int attempt = 1; attempt <= 10; ++attempt) {
+        TerminalRun run;
+        if (!start_at_terminal(run)) GTEST_SKIP() << no_terminal;
+        termios before;
+        reach_first_pause(run, before);
+        std::size_t seen = 0;
+        bool in_time = true;
+        for (int pause = 1; pause <= 3 && in_time; ++pause) {
+            ASSERT_TRUE(wait_for_text(run, pause_text, seen)) << "screen:\n" << run.screen;
+            const std::size_t at = run.screen.find(pause_text, seen);
+            ASSERT_TRUE(stays_waiting(run));
+            const auto typed = std::chrono::steady_clock::now();
+            type_keys(run, "\x1b");
+            std::this_thread::sleep_for(15ms);
+            kill(run.program, SIGTSTP);  // handled, and then without effect here
+            std::this_thread::sleep_for(5ms);
+            type_keys(run, "[A");
+            in_time = std::chrono::steady_clock::now() - typed <= apart_at_most;
+            if (!in_time) break;
+            ASSERT_TRUE(wait_for_text(run, pause_text + "\r\n", at)) << "screen:\n" << run.screen;
+            seen = at + pause_text.size();
+        }
+        if (in_time) {
+            finish_from_pause(run, seen, before, 0);
+            return;
+        }
+        kill(run.pid, SIGKILL);
+        wait_for_end(run);
+        close(run.master);
     }
-    finish_from_pause(run, seen, before, 0);
+    FAIL() << "in ten runs, the machine never let the test type a key's two parts within "
+           << apart_at_most.count() << " ms of each other";
 }
 
 TEST(PauseKeys, TheWholeBurstOfAKeyPressIsTheKey) {
