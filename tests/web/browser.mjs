@@ -56,8 +56,19 @@ export function inLane(index) {
   return index % Number(n) === Number(k) - 1;
 }
 
-// A browser of its own for each test file: no profile, no network of its own.
-export async function launchBrowser() {
+// A phone's processor for every page of a browser: each renderer started
+// through slower.py, which lets it run a quarter of the time and keeps it
+// stopped the rest. DevTools' own slowing (page.emulateCPUThrottling) keeps
+// a processor busy for each page it slows, even while the page waits, by
+// stalling the page's thread in a loop that spins: with the C++ builds
+// beside the tests, that took a core from them for as long as the phone's
+// rows ran. Chromium splits the prefix at spaces.
+const slower = path.join(here, "slower.py");
+if (/\s/.test(slower)) throw new Error(`the phone's processor needs a folder without spaces, not ${slower}`);
+
+// A browser of its own for each test file: no profile, no network of its
+// own; with `phone`, every page on a processor four times slower.
+export async function launchBrowser({ phone = false } = {}) {
   const profile = fs.mkdtempSync(path.join(buildDir, "chromium-profile-"));
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
@@ -69,8 +80,10 @@ export async function launchBrowser() {
       "--no-sandbox", "--disable-gpu", "--disable-background-networking",
       "--disable-component-update", "--no-first-run", "--disable-sync",
       "--disable-dev-shm-usage",
+      ...(phone ? [`--renderer-cmd-prefix=/usr/bin/python3 ${slower} 4`] : []),
     ],
   });
+  browser.phone = phone;
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -245,10 +258,10 @@ export function allowClipboard(browser, server) {
 }
 
 // A test file's browser and server, started at once and closed after its
-// last test; with `clipboard`, the page may read and write the clipboard.
-export async function browserAndServer({ clipboard = false } = {}) {
-  const browser = await launchBrowser();
-  const server = await startServer();
+// last test; with `clipboard`, the page may read and write the clipboard;
+// with `phone`, the browser's pages are on a phone's processor (phonePage).
+export async function browserAndServer({ clipboard = false, phone = false } = {}) {
+  const [browser, server] = await Promise.all([launchBrowser({ phone }), startServer()]);
   if (clipboard) await allowClipboard(browser, server);
   after(async () => {
     await browser.close();
@@ -295,7 +308,9 @@ export async function typeAnswers(page, lines, endPause = () => page.keyboard.pr
 // A phone as the page must serve it: a layout viewport of 360 × 740 CSS px,
 // touch, a processor four times slower, and a network of 1.6 Mbit/s down
 // with 150 ms round trips. Its `touch` tells the helpers below to type and
-// tap as on a phone.
+// tap as on a phone. The processor is the browser's where it was launched
+// as a phone's (the tests), otherwise DevTools' slowing (the benchmark,
+// whose figures are those that DevTools gives).
 export async function phonePage(browser) {
   const page = await browser.newPage();
   const problems = [];
@@ -306,7 +321,7 @@ export async function phonePage(browser) {
     "Mozilla/5.0 (Linux; Android 12; Phone) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36");
   await page.setViewport({ width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   await page.setCacheEnabled(false);
-  await page.emulateCPUThrottling(4);
+  if (!browser.phone) await page.emulateCPUThrottling(4);
   await page.emulateNetworkConditions({ download: 1.6e6 / 8, upload: 750e3 / 8, latency: 150 });
   page.touch = true;
   return page;

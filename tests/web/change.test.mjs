@@ -12,7 +12,7 @@ import {
   waitForProgram,
 } from "./browser.mjs";
 
-const { browser, server } = await browserAndServer({ clipboard: true });
+const { browser, server } = await browserAndServer({ clipboard: true, phone: true });
 
 async function phone() {
   const page = await phonePage(browser);

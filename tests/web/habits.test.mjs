@@ -13,21 +13,23 @@ import {
   settled, softKey, tap, typeText, wait, waitForProgram,
 } from "./browser.mjs";
 
-const { browser, server } = await browserAndServer({ clipboard: true });
+// The phone's pages in a browser of their own, whose processor is a phone's.
+const [desk, phone] = await Promise.all([
+  browserAndServer({ clipboard: true }), browserAndServer({ clipboard: true, phone: true })]);
 
 const profiles = {
   phone: async () => {
-    const page = await phonePage(browser);
-    await page.goto(server.url);
+    const page = await phonePage(phone.browser);
+    await page.goto(phone.server.url);
     return page;
   },
   desktop: async () => {
-    const page = await browser.newPage();
+    const page = await desk.browser.newPage();
     page.problems = [];
     page.on("pageerror", (error) => page.problems.push(`page error: ${error.message}`));
     page.on("console", (message) => page.problems.push(`console ${message.type()}: ${message.text()}`));
     await page.setViewport({ width: 1280, height: 800 });
-    await page.goto(server.url);
+    await page.goto(desk.server.url);
     return page;
   },
 };

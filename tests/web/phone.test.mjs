@@ -12,7 +12,7 @@ import {
 
 export const screenshot = path.join(buildDir, "phone.png");
 
-const { browser, server } = await browserAndServer();
+const { browser, server } = await browserAndServer({ phone: true });
 
 function layout(page) {
   return page.evaluate(() => {
