@@ -420,7 +420,7 @@ TEST(PauseSignals, SignalWhileAKeyArrivesDoesNotSplitIt) {
         reach_first_pause(run, before);
         std::size_t seen = 0;
         bool in_time = true;
-        for (int pause = 1; pause <= 3 && in_time; ++pause) {
+        for (int pause = 1; pause <= 3; ++pause) {
             ASSERT_TRUE(wait_for_text(run, pause_text, seen)) << "screen:\n" << run.screen;
             const std::size_t at = run.screen.find(pause_text, seen);
             ASSERT_TRUE(stays_waiting(run));
