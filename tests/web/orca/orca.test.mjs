@@ -242,13 +242,16 @@ const steps = [
 
 for (const engine of engines) {
   test(`${engine.name} with Orca: each question, echo and line once, the warning, the result, the answers`, async () => {
+    // Orca may tell of the new window before xdotool has found it: what it
+    // says is looked for from before the browser starts.
+    const launched = logSize();
     const browser = engine.launch(path.join(work, `${engine.windowClass}-profile`));
     try {
       const window = browserWindow(engine.windowClass);
       // The address is typed once Orca has told of the browser's window,
       // then of its address bar (keys typed into a browser still starting
       // up go astray).
-      await heard(logSize(), ["frame"], { within: 120000, quiet: 2500 });
+      await heard(launched, ["frame"], { within: 120000, quiet: 2500 });
       let offset = logSize();
       let everything = offset;
       for (let attempt = 1; ; ++attempt) {
