@@ -252,24 +252,26 @@ for (const engine of engines) {
       // then of its address bar (keys typed into a browser still starting
       // up go astray).
       await heard(launched, ["frame"], { within: 120000, quiet: 2500 });
+      // Up to three tries at the page, each with the address bar asked for
+      // up to four times until Orca tells of it (Chromium's, which has the
+      // focus from the start, is told of at launch only, not again).
       let offset = logSize();
       let everything = offset;
-      for (let attempt = 1; ; ++attempt) {
-        xdotool("windowfocus", window);
-        const bar = logSize();
-        xdotool("key", "--clearmodifiers", "ctrl+l");
-        const toldOf = (await heard(bar, [], { within: 20000, quiet: 1000 })).join(" ");
-        if (!/address/i.test(toldOf) && attempt < 4) continue;
+      let atLoad = [];
+      for (let load = 1; load <= 3 && !atLoad.join(" ").includes("JAMB SCORE"); ++load) {
+        for (let ask = 1; ask <= 4; ++ask) {
+          xdotool("windowfocus", window);
+          const bar = logSize();
+          xdotool("key", "--clearmodifiers", "ctrl+l");
+          if (/address/i.test((await heard(bar, [], { within: 20000, quiet: 1000 })).join(" "))) break;
+        }
         xdotool("type", "--delay", "40", pageUrl);
         await heard(logSize(), [], { within: 10000, quiet: 1000 });
         offset = everything = logSize();
         xdotool("key", "Return");
-        const said = await heard(offset, ["JAMB SCORE"], { within: 60000, quiet: 2500 });
-        if (said.join(" ").includes("JAMB SCORE") || attempt >= 3) {
-          assert.ok(said.join(" ").includes("JAMB SCORE"), `the first question at load; heard: ${said.join(" | ")}`);
-          break;
-        }
+        atLoad = await heard(offset, ["JAMB SCORE"], { within: 60000, quiet: 2500 });
       }
+      assert.ok(atLoad.join(" ").includes("JAMB SCORE"), `the first question at load; heard: ${atLoad.join(" | ")}`);
       for (const step of steps) {
         await sleep(step.settle || 0);
         offset = logSize();
