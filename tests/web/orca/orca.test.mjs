@@ -108,6 +108,22 @@ async function heard(offset, hear, { within = 30000, quiet = 1500 } = {}) {
   return speechSince(offset);
 }
 
+// The processes named orca that this user runs, as Orca itself finds them
+// (pgrep -u USER -x orca).
+function orcasOfThisUser() {
+  const found = [];
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (fs.statSync(`/proc/${entry}`).uid !== process.getuid()) continue;
+      if (fs.readFileSync(`/proc/${entry}/comm`, "utf8").trim() === "orca") found.push(Number(entry));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return found;
+}
+
 let xvfb = null;
 let orca = null;
 before(async () => {
@@ -142,6 +158,15 @@ before(async () => {
   process.env.DISPLAY = `:${display}`;
   execFileSync("gsettings", ["set", "org.gnome.desktop.interface", "toolkit-accessibility", "true"]);
   start("/usr/libexec/at-spi-bus-launcher", ["--launch-immediately"], "at-spi");
+  // Orca allows one of it to each user on a machine: with --replace it
+  // kills the others (a screen reader in use at this desk, or the Orca of
+  // a run of this test beside this one), and without it will not start
+  // beside them. tests/web/orca/run has runs of this test take turns; an
+  // Orca of another kind is left alone, and the test says so.
+  const others = orcasOfThisUser();
+  if (others.length > 0) {
+    throw new Error(`an Orca of this user runs already (process ${others.join(", ")}), and Orca starts beside no other: end it, or run this test as another user`);
+  }
   // Orca, started again if its start hangs (it gives up on itself after
   // ten seconds of a slow bus, and then hears nothing): it is ready once
   // it has said so.
@@ -163,7 +188,7 @@ before(async () => {
     // line, and script(1) on to the file at once: a file of its own would
     // hold the last lines back while Orca waits.
     orca = start("script", ["--quiet", "--flush", "--return", "--command",
-      "orca --replace --debug-file /dev/stdout", logPath], "orca");
+      "orca --debug-file /dev/stdout", logPath], "orca");
     const said = await heard(0, ["Screen reader on"], { within: 40000, quiet: 500 });
     const hung = fs.existsSync(logPath) && fs.readFileSync(logPath, "utf8").includes("something has hung");
     if (said.some((line) => line.includes("Screen reader on")) && !hung) break;
