@@ -124,6 +124,21 @@ function orcasOfThisUser() {
   return found;
 }
 
+// Orca runs in a session of its own under script(1), out of reach of the
+// signal to script's group: once none ran at the start (and other runs of
+// this test wait their turn), every Orca of this user is one started here,
+// ended whatever became of it, so that the next start (or run) finds none.
+let aloneAtStart = false;
+async function endOrcasStartedHere() {
+  if (!aloneAtStart) return;
+  for (let wait = 0; wait < 50 && orcasOfThisUser().length > 0; ++wait) {
+    for (const pid of orcasOfThisUser()) {
+      try { process.kill(pid, "SIGKILL"); } catch { /* gone */ }
+    }
+    await sleep(100);
+  }
+}
+
 let xvfb = null;
 let orca = null;
 before(async () => {
@@ -167,6 +182,7 @@ before(async () => {
   if (others.length > 0) {
     throw new Error(`an Orca of this user runs already (process ${others.join(", ")}), and Orca starts beside no other: end it, or run this test as another user`);
   }
+  aloneAtStart = true;
   // Orca, started again if its start hangs (it gives up on itself after
   // ten seconds of a slow bus, and then hears nothing): it is ready once
   // it has said so.
@@ -193,12 +209,14 @@ before(async () => {
     const hung = fs.existsSync(logPath) && fs.readFileSync(logPath, "utf8").includes("something has hung");
     if (said.some((line) => line.includes("Screen reader on")) && !hung) break;
     await stop(orca);
+    await endOrcasStartedHere();
     if (attempt === 3) throw new Error(`Orca did not start: see ${logPath}`);
   }
 });
 
 after(async () => {
   for (const child of started.reverse()) await stop(child);
+  await endOrcasStartedHere();
   if (process.env.KEEP_ORCA_LOG) console.log(`# Orca's log: ${logPath}`);
   else fs.rmSync(work, { recursive: true, force: true });
 });
