@@ -131,8 +131,10 @@ function orcasOfThisUser() {
 let aloneAtStart = false;
 async function endOrcasStartedHere() {
   if (!aloneAtStart) return;
-  for (let wait = 0; wait < 50 && orcasOfThisUser().length > 0; ++wait) {
-    for (const pid of orcasOfThisUser()) {
+  for (let wait = 0; wait < 50; ++wait) {
+    const left = orcasOfThisUser();
+    if (left.length === 0) return;
+    for (const pid of left) {
       try { process.kill(pid, "SIGKILL"); } catch { /* gone */ }
     }
     await sleep(100);
