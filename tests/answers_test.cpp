@@ -65,6 +65,22 @@ TEST(DecimalRead, TakesOnlyWhatFitsAndLeavesTheRest) {
         // Rounded to double first, this lands on the halfway point between
         // two floats and goes to the even one, 400.
         {"400.00001525878909", true, 400, ""},
+        // Just above halfway between the floats 950000 and 950000.0625, and
+        // 30000000 and 30000002: the upper ones. Their 16 and 17 digits are
+        // past 2^53, so a double holds them only rounded (to 9500000312500000
+        // and 30000001000000000), and that divided by 10^10 or 10^9 is the
+        // halfway point itself, which goes to the even, lower float.
+        {"950000.0312500001", true, 950000.0625f, ""},
+        {"30000001.000000002", true, 30000002, ""},
+        // At the last power of ten that a double holds exactly, and at the
+        // first that it does not: 10^23 as a double is 99999999999999991611392,
+        // and these digits times or divided by it fall on the halfway point
+        // between two floats, which goes to the even one; the exact values lie
+        // just above it (6734215154206e23) or below it (3603286245768e-23).
+        {"6734215154206e22", true, 6.734215055170796e+34f, ""},
+        {"3603286245768e-22", true, 3.60328628046247e-10f, ""},
+        {"6734215154206e23", true, 6.734215550346812e+35f, ""},
+        {"3603286245768e-23", true, 3.603286072295653e-11f, ""},
         {"1e40", true, infinity, ""},
         {"-1e40", true, -infinity, ""},
         {"1e400", false, 0, ""},
@@ -273,6 +289,9 @@ TEST(WholeNumberRead, TakesSignAndDigitsOnly) {
         {"2147483648000000000000 5", false, 0, " 5"},
         {"-2147483648000000000000x", false, 0, "x"},
         {"99999999999999999999999999x", false, 0, "x"},
+        // 2^64 + 60: a magnitude counted in 64 bits without a ceiling would
+        // wrap round to 60.
+        {"18446744073709551676", false, 0, ""},
         {".5", false, 0, ".5"},
         {"abc", false, 0, "abc"},
         {"- 5", false, 0, " 5"},

@@ -37,6 +37,7 @@ TEST(PostUtmeScore, EvenWholeNumbersOnly) {
     } rows[] = {
         {"60\n", prompt + total("64"), 0},
         {"61\n60\n", prompt + rejected + prompt + total("64"), 0},
+        {"61 60\n", prompt + rejected + prompt + total("64"), 0},
         {"0\n", prompt + total("46"), 0},
         {"-4\n", prompt + total("44.8"), 0},
         // -156 × 0.3 is -46.8, stored as -46.79999924; 46 less that is
@@ -56,6 +57,11 @@ TEST(PostUtmeScore, EvenWholeNumbersOnly) {
         {"\n \t\n60\n", prompt + total("64"), 0},
         {"-2147483648\n", prompt + total("-6.44245e+08"), 0},
         {"4000000\n", prompt + total("1.20005e+06"), 0},
+        // 300000014 × 0.3 is 90000004.2, stored as 90000008 (floats lie 8
+        // apart there); the total 90000054 is stored as 90000056. Made single
+        // precision first, the score would be 300000000 (floats 32 apart),
+        // its part 90000000 and the total 90000048, written 9e+07.
+        {"300000014\n", prompt + total("9.00001e+07"), 0},
         {"-3\n", prompt + rejected + prompt + ended, 1},
         {"45.5\n", prompt + rejected + prompt + ended, 1},
         {"2147483647\n", prompt + rejected + prompt + ended, 1},
