@@ -270,6 +270,25 @@ TEST(HostileSetting, NonBlockingInputIsWaitedFor) {
     EXPECT_EQ(run.output, banner + jamb_prompt + stream_prompts + science_prompts + report("30", "16", "46", "64"));
 }
 
+TEST(HostileSetting, NonBlockingOutputIsWaitedFor) {
+    // Standard output left non-blocking, into a pipe that its reader leaves
+    // full for a moment: a write refused for want of room (EAGAIN) waits.
+    // The output is more than twice the pipe's 1 MiB.
+    PipeSetup setup;
+    setup.non_blocking_output = true;
+    setup.output_read_once_full = true;
+    const int count = 60000;
+    string answers, expected = banner;
+    for (int i = 0; i < count; ++i) {
+        answers += "401 ";
+        expected += jamb_prompt + "\nInvalid JAMB score. Try Again!";
+    }
+    const Finished run = run_with_setup(answers + "240 S A1 B2 B3 C4 A1 60\n", setup);
+    expect_clean_end(run, 0);
+    EXPECT_TRUE(run.output == expected + jamb_prompt + stream_prompts + science_prompts + report("30", "16", "46", "64"))
+        << run.output.size() << " bytes of output";
+}
+
 TEST(HostileSetting, OutputThatCannotBeWrittenEndsTheRun) {
     char file[] = "/tmp/tallimark-output-XXXXXX";
     const int made = mkstemp(file);

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -47,6 +48,28 @@ long peak_memory_so_far(pid_t pid) {
     return program ? peak : 0;
 }
 
+// A process's state as the kernel shows it: R running, S sleeping, T
+// stopped, Z ended and not yet reaped, and so on.
+char state_of(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t after_name = line.rfind(')');
+    return after_name != std::string::npos && after_name + 2 < line.size() ? line[after_name + 2] : '?';
+}
+
+// Whether the program stands held up by its full output pipe, or has
+// ended: the pipe holds at least half its capacity (a write that finds no
+// room is refused once every page of the pipe is taken, some of them part
+// full) and the program is not running (it sleeps, waiting for room, or
+// has ended and waits to be reaped).
+bool output_held_up(pid_t pid, int reader, int capacity) {
+    int unread = 0;
+    if (ioctl(reader, FIONREAD, &unread) != 0 || unread < capacity / 2) return false;
+    const char state = state_of(pid);
+    return state == 'S' || state == 'Z';
+}
+
 void record_end(Finished& finished, int wait_status) {
     if (WIFEXITED(wait_status)) finished.status = WEXITSTATUS(wait_status);
     if (WIFSIGNALED(wait_status)) finished.signal = WTERMSIG(wait_status);
@@ -63,6 +86,7 @@ Finished run_piped(const std::vector<InputPart>& input, const PipeSetup& setup, 
     const pid_t pid = fork();
     if (pid == 0) {
         if (setup.non_blocking_input) fcntl(to_child[0], F_SETFL, O_NONBLOCK);
+        if (setup.non_blocking_output) fcntl(from_child[1], F_SETFL, O_NONBLOCK);
         dup2(to_child[0], STDIN_FILENO);
         dup2(from_child[1], STDOUT_FILENO);
         dup2(errors_from_child[1], STDERR_FILENO);
@@ -113,9 +137,13 @@ Finished run_piped(const std::vector<InputPart>& input, const PipeSetup& setup, 
         writer = -1;
     }
     char buffer[65536];
+    bool reading = !setup.output_read_once_full;
+    const int output_capacity = fcntl(reader, F_GETPIPE_SZ);
     while (writer >= 0 || reader >= 0 || error_reader >= 0) {
         const bool writing = writer >= 0 && Clock::now() >= input_from;
-        pollfd watched[3] = {{writing ? writer : -1, POLLOUT, 0}, {reader, POLLIN, 0}, {error_reader, POLLIN, 0}};
+        if (!reading) reading = output_held_up(pid, reader, output_capacity);
+        pollfd watched[3] = {
+            {writing ? writer : -1, POLLOUT, 0}, {reading ? reader : -1, POLLIN, 0}, {error_reader, POLLIN, 0}};
         if (Clock::now() >= next_sample) {
             finished.peak_memory_kib = std::max(finished.peak_memory_kib, peak_memory_so_far(pid));
             next_sample = Clock::now() + std::chrono::milliseconds(5);
@@ -380,23 +408,9 @@ bool start_shell_at_terminal(TerminalRun& run, const std::string& shell,
 
 pid_t foreground_job(const TerminalRun& run) { return tcgetpgrp(run.master); }
 
-namespace {
+bool is_stopped(const TerminalRun& run) { return state_of(run.program) == 'T'; }
 
-// The program's state as the kernel shows it: R running, S sleeping, T
-// stopped, and so on.
-char state_of(const TerminalRun& run) {
-    std::ifstream stat("/proc/" + std::to_string(run.program) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t after_name = line.rfind(')');
-    return after_name != std::string::npos && after_name + 2 < line.size() ? line[after_name + 2] : '?';
-}
-
-}  // namespace
-
-bool is_stopped(const TerminalRun& run) { return state_of(run) == 'T'; }
-
-bool is_sleeping(const TerminalRun& run) { return state_of(run) == 'S'; }
+bool is_sleeping(const TerminalRun& run) { return state_of(run.program) == 'S'; }
 
 long times_slept(const TerminalRun& run) {
     std::ifstream status("/proc/" + std::to_string(run.program) + "/status");
@@ -404,6 +418,20 @@ long times_slept(const TerminalRun& run) {
     for (std::string line; std::getline(status, line);)
         if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
     return -1;
+}
+
+std::chrono::milliseconds processor_time(const TerminalRun& run) {
+    std::ifstream stat("/proc/" + std::to_string(run.program) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // After the name: the state, then ten fields, then the ticks in the
+    // program's own code and in the system's.
+    std::istringstream fields(line.substr(std::min(line.rfind(')') + 1, line.size())));
+    std::string skipped;
+    for (int i = 0; i < 11; ++i) fields >> skipped;
+    long long user = 0, system = 0;
+    fields >> user >> system;
+    return std::chrono::milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
 }
 
 void type_keys(TerminalRun& run, const std::string& keys) {

@@ -62,6 +62,10 @@ struct PipeSetup {
     const char* output_file = nullptr;        // standard output goes here...
     bool output_closed = false;               // ...or is closed
     bool no_file_size = false;                // the file-size limit is 0 (`ulimit -f 0`)
+    bool non_blocking_output = false;         // O_NONBLOCK on standard output's pipe
+    // Standard output's pipe is read only once it is full and the program
+    // waits on it (or has ended): its writes meet a full pipe first.
+    bool output_read_once_full = false;
 };
 Finished run_with_setup(const std::string& input, const PipeSetup& setup,
                         std::chrono::seconds limit = std::chrono::seconds(20));
@@ -121,6 +125,9 @@ bool is_stopped(const TerminalRun& run);
 bool is_sleeping(const TerminalRun& run);
 // How many times the program has gone to sleep so far.
 long times_slept(const TerminalRun& run);
+// The processor time that the program has taken so far, in its own code and
+// in the system's for it.
+std::chrono::milliseconds processor_time(const TerminalRun& run);
 void type_keys(TerminalRun& run, const std::string& keys);
 // Waits until the screen, from `from` on, holds `text`; false on timeout.
 bool wait_for_text(TerminalRun& run, const std::string& text, std::size_t from = 0,

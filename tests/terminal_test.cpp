@@ -346,7 +346,12 @@ TEST(PauseSignals, StopAndContinueTakeUpThePauseAgain) {
         ASSERT_EQ(tcsetattr(run.master, TCSANOW, &before), 0);
         kill(run.program, SIGCONT);
         ASSERT_TRUE(becomes_true([&] { return in_pause_mode(run); })) << "the pause went on in line mode";
-        // The shell wrote below the prompt meanwhile: the pause shows it again.
+        // The shell wrote below the prompt meanwhile: the pause shows it
+        // again, from the start of its line.
+        ASSERT_TRUE(wait_for_text(run, pause_text, prompt_end)) << "screen:\n" << run.screen;
+        const std::size_t again = run.screen.find(pause_text, prompt_end);
+        EXPECT_TRUE(run.screen[again - 1] == '\r' || run.screen[again - 1] == '\n')
+            << "the prompt shown again in the middle of a line; screen:\n" << run.screen;
         std::size_t seen = prompt_end;
         end_pause_with(run, seen, "x");  // one key, no Enter, no echo
         finish_from_pause(run, seen, before, 2);
@@ -891,6 +896,42 @@ TEST_P(UnderAShell, StoppedSentToTheBackgroundAndBroughtBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(JobControl, UnderAShell, ::testing::ValuesIn(shell_jobs()), job_name);
+
+// Sent to the background at a question with both SIGTTOU and SIGTTIN
+// ignored, the program cannot be stopped there: it looks every so often
+// whether it is back in the foreground, and sleeps between its looks.
+TEST(BackgroundWait, TakesAlmostNoProcessorTime) {
+    TerminalRun run;
+    if (!start_shell_at_terminal(run, "bash", {"START_WITH_SIGNALS=" START_WITH_SIGNALS}))
+        GTEST_SKIP() << "bash is not installed, or no pseudo-terminal can be opened here";
+    ASSERT_TRUE(wait_for_text(run, shell_prompt)) << "screen:\n" << run.screen;
+    type_keys(run, "\"$START_WITH_SIGNALS\" --ignore " + ttou + " --ignore " + ttin + " \"$TALLIMARK\"\r");
+    ASSERT_TRUE(wait_for_text(run, "JAMB SCORE: ")) << "screen:\n" << run.screen;
+    ASSERT_TRUE(becomes_true([&] { return (run.program = foreground_job(run)) != run.pid; }));
+    ASSERT_TRUE(stays_waiting(run, quiet));
+    std::size_t from = run.screen.size();
+    type_keys(run, "\x1a");
+    ASSERT_TRUE(becomes_true([&] { return is_stopped(run); }));
+    ASSERT_TRUE(wait_for_text(run, shell_prompt, from)) << "screen:\n" << run.screen;
+    from = run.screen.size();
+    type_keys(run, "bg\r");
+    ASSERT_TRUE(wait_for_text(run, shell_prompt, from)) << "screen:\n" << run.screen;
+    const auto before = processor_time(run);
+    std::this_thread::sleep_for(3s);
+    const auto taken = processor_time(run) - before;
+    EXPECT_LT(taken, 100ms) << "processor time taken in 3 s in the background";
+    EXPECT_NE(kill(run.program, 0), -1) << "the program ended in the background; screen:\n" << run.screen;
+    // Brought back, it takes its answers where it stood.
+    from = run.screen.size();
+    type_keys(run, "fg\r");
+    ASSERT_TRUE(wait_for_text(run, "fg\r\n", from)) << "screen:\n" << run.screen;
+    ASSERT_TRUE(wait_for_text(run, "\r\n", run.screen.find("fg\r\n", from) + 4)) << run.screen;
+    ASSERT_TRUE(stays_waiting(run, quiet)) << "screen:\n" << run.screen;
+    type_keys(run, "240 S A1 B2 B3 C4 A1\r");
+    EXPECT_TRUE(wait_for_text(run, "JAMB AVERAGE IS 30\r\n" + pause_text, from)) << "screen:\n" << run.screen;
+    close(run.master);
+    wait_for_end(run);
+}
 
 // A job that no shell can bring to the foreground any more: its process
 // group is orphaned, as when it was started in the background by a subshell
