@@ -12,6 +12,7 @@ import { run } from "./run.js";
 import { send } from "./lines.js";
 import { tapAnswers } from "./taps.js";
 import { timeOf } from "./when.js";
+import { keep } from "./kept.js";
 
 const region = document.getElementById("answers");
 const list = document.getElementById("answers-list");
@@ -102,6 +103,10 @@ function change(name) {
   const old = run;
   const answers = old && answersOf(old);
   if (!answers || !answers.some((answer) => answer.name === name)) return;
+  // Kept for this tab with the one changed still to be asked, as an answer
+  // to correct is (web/kept.js); the new run asks for it either way.
+  answers.find((answer) => answer.name === name).readable = false;
+  keep(answers, name);
   send({ type: "change", name, answers, toEnd: old.finished });
   // At once, not when the new run comes to the question: a phone brings
   // its keyboard up only for a focus that a tap gives.

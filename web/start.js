@@ -1,10 +1,11 @@
 // The page around the program: the console shows what the program writes
 // and echoes each answer after its prompt, as a terminal does; the answer
 // field feeds one stream of bytes that the program reads from; a pause
-// waits for a key or a tap. Nothing is stored and nothing is fetched.
+// waits for a key or a tap. Nothing is fetched, and nothing is stored but
+// the unfinished run's answers, for this tab alone (web/kept.js).
 // This module puts the page's parts together and starts the first run.
 import "./older.js";
-import { asking, field, redo, result } from "./elements.js";
+import { asking, end, field, redo, result } from "./elements.js";
 import { setBusy } from "./console.js";
 import { page, run, startRun } from "./run.js";
 import { tapAnswers } from "./taps.js";
@@ -13,6 +14,7 @@ import { ask, forgetTypedAtPause, showPaused } from "./entry.js";
 import { onStartAgain, showResult } from "./result.js";
 import { answersOf } from "./answers.js";
 import { closeAnswers, showAnswers } from "./change.js";
+import { forget, keep, kept } from "./kept.js";
 
 // Where the program cannot start (its WebAssembly refused by the browser's
 // settings or a policy, or short of memory), the page says so, as where
@@ -28,19 +30,44 @@ function cannotRun() {
   return new Promise(() => {});
 }
 
+// Each time the program waits, once it has taken an answer, the answers it
+// has taken are kept for this tab, with the question it waits at
+// (web/kept.js).
+function keepRun(at) {
+  const answers = answersOf(run);
+  if (!answers) forget();
+  else if (answers.length) keep(answers, at);
+}
+
+// A run kept when the tab was last loaded: given again, as Answer again
+// gives it, up to the first question that it had not answered, where one
+// line says so, until the next question.
+let back = null;
+
 // The program's side of typed input (web/typing.js): a read waiting for
 // an answer, a pause, the end.
 page.ask = (question, reading) => {
   ask(question);
   showAnswers();
-  if (reading) send({ type: "ask", question: question && question.name });
+  if (!reading) return;
+  const name = question && question.name;
+  keepRun(name);
+  send({ type: "ask", question: name });
+  if (back && question && !back.answers.some((answer) => answer.readable && answer.name === name)) {
+    end.textContent = `Your answers so far are back, kept in this tab alone until the run ends. ${end.textContent}`;
+    back = null;
+  }
 };
 page.paused = (paused) => {
   showPaused(paused);
-  if (paused) showAnswers();
+  if (paused) {
+    showAnswers();
+    keepRun(null);
+  }
   send({ type: paused ? "pause" : "resume" });
 };
 page.finished = (state, status) => {
+  forget();
   showResult(state, status);
   showAnswers();
   send({ type: "finish" });
@@ -67,11 +94,16 @@ function start(offering = true) {
     redo.onclick = (event) => {
       if (!tapAnswers(event)) return;
       redo.hidden = true;
+      keep(offer, null);
       send({ type: "again", answers: offer, toEnd: before.finished });
       field.focus();
     };
   }
-  if (offering) send({ type: "start" });
+  if (offering) {
+    forget();
+    back = null;
+    send({ type: "start" });
+  }
   forgetTypedAtPause();
   showPaused(false);
   startRun();
@@ -94,8 +126,15 @@ restart.addEventListener("click", (event) => {
   field.focus();
 });
 
-// The first run starts as soon as the page is read.
+// The first run starts as soon as the page is read, given the run kept in
+// this tab, if there is one.
 if (typeof WebAssembly === "object") {
+  const left = kept();
   start();
+  if (left) {
+    back = left;
+    keep(left.answers, left.at);
+    send({ type: "again", answers: left.answers, toEnd: false });
+  }
   field.focus();
 }

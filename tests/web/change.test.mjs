@@ -2,7 +2,8 @@
 // (its Change button beside it in the list of answers), the new run given
 // the other answers by question and going on by itself up to where the old
 // one had got; Start again mid-run, and the old answers given again; the
-// copied text, result first. Typed and tapped as on the phone profile, with
+// copied text, result first; a tab that the phone ends and loads again,
+// back where it was. Typed and tapped as on the phone profile, with
 // an Android on-screen keyboard; a button is tapped once it has been in
 // sight for a moment, a warning overridden once it has been read.
 import assert from "node:assert/strict";
@@ -268,7 +269,7 @@ test("Start again at a grade question: the run left stays above, and its answers
   await tapButton(page, "Answer again as before: 240 · S · A1");
   assert.equal(await waitForProgram(page), "answer");
   assert.ok((await programText(page)).endsWith("MATHEMATICS: ENGLISH LANGUAGE: "));
-  // Nothing is stored: a reload asks first.
+  // A reload asks first, as closing the tab does (which ends what it keeps).
   const dialogs = [];
   page.on("dialog", (dialog) => {
     dialogs.push(dialog.type());
@@ -276,5 +277,128 @@ test("Start again at a grade question: the run left stays above, and its answers
   });
   await page.reload();
   assert.deepEqual(dialogs, ["beforeunload"]);
+  await page.close();
+});
+
+// A tab that the phone ends while the person is away, and loads again when
+// they come back: the page gets none of its leaving's events, its handlers
+// of them (beforeunload, pagehide, unload, visibilitychange) kept from ever
+// being added, from before its scripts run; then it is loaded again in the
+// same tab. With `refused`, the tab's session storage throws at every touch,
+// as a private window that forbids it does.
+async function endedTab({ refused = false } = {}) {
+  const page = await phonePage(browser);
+  await page.evaluateOnNewDocument((refuse) => {
+    const add = EventTarget.prototype.addEventListener;
+    EventTarget.prototype.addEventListener = function (type, ...rest) {
+      if (!/unload|pagehide|visibilitychange/.test(type)) add.call(this, type, ...rest);
+    };
+    if (refuse) {
+      Object.defineProperty(window, "sessionStorage", {
+        get() { throw new DOMException("The operation is insecure.", "SecurityError"); },
+      });
+    }
+  }, refused);
+  await page.goto(server.url);
+  assert.equal(await waitForProgram(page), "answer");
+  page.loadAgain = async () => {
+    const dialogs = [];
+    page.on("dialog", (dialog) => {
+      dialogs.push(dialog.type());
+      dialog.dismiss();
+    });
+    await page.reload();
+    assert.deepEqual(dialogs, []);
+    return waitForProgram(page);
+  };
+  return page;
+}
+
+const kept = (page) => page.evaluate(() => JSON.parse(sessionStorage.getItem("tallimark-run")));
+const backLine = (page) => page.$eval('[role="status"]', (line) => line.textContent);
+
+const comingBack = [
+  {
+    left: "at CHEMISTRY",
+    before: async (page) => answer(page, ["240", "S", "A1", "B2", "B3"]),
+    back: "CHEMISTRY", rest: ["C4", "A1", "60"], total: "64",
+  },
+  {
+    left: "at the pause after CHEMISTRY and BIOLOGY",
+    before: async (page) => {
+      await answer(page, ["240", "S", "A1", "B2", "B3", "C4", "A1"]);
+      assert.equal(await waitForProgram(page), "key");
+    },
+    back: "POST UTME SCORE", rest: ["60"], total: "64",
+  },
+  {
+    left: "with 61 held at the post-UTME score",
+    before: async (page) => {
+      await answer(page, ["240", "S", "A1", "B2", "B3", "C4", "A1", "61"]);
+      assert.equal(await waitForProgram(page), "answer");
+      assert.match((await seen(page)).warning, /Enter again hands it over as it is/);
+    },
+    back: "POST UTME SCORE", rest: ["60"], total: "64",
+  },
+  {
+    left: "at JAMB SCORE, changed at CHEMISTRY, its old answer in the field",
+    before: async (page) => {
+      await answer(page, ["240", "S", "A1", "B2", "B3"]);
+      assert.equal(await waitForProgram(page), "answer");
+      await tapButton(page, "Your answers");
+      await tapButton(page, "Change JAMB SCORE, 240");
+      assert.equal(await waitForProgram(page), "answer");
+    },
+    back: "JAMB SCORE", field: "240", rest: ["250", "C4", "A1", "60"], total: "65.25",
+    said: "JAMB SCORE: the old answer is in the field. Change it, then Enter or OK.",
+  },
+];
+
+for (const { left, before, back, field = "", rest, total, said = "" } of comingBack) {
+  test(`a tab ended ${left}, without its unload events, and loaded again: back at ${back}, then ${total}`, async () => {
+    const page = await endedTab();
+    await before(page);
+    assert.equal(await page.loadAgain(), "answer");
+    const asked = await seen(page);
+    assert.match(asked.label, new RegExp(back));
+    assert.deepEqual([asked.field, asked.warning], [field, ""]);
+    assert.equal(await backLine(page), `Your answers so far are back, kept in this tab alone until the run ends. ${said}`);
+    await answer(page, rest);
+    await toEnd(page);
+    assert.ok((await programText(page)).endsWith(ending(total)));
+    assert.equal(await kept(page), null);
+    // Nothing comes back after the end.
+    assert.equal(await page.loadAgain(), "answer");
+    assert.deepEqual([await echoes(page), await backLine(page)], [[], ""]);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+}
+
+test("Start again empties what the tab keeps, and a second tab starts empty", async () => {
+  const page = await endedTab();
+  await answer(page, ["240", "S", "A1"]);
+  assert.equal(await waitForProgram(page), "answer");
+  assert.deepEqual((await kept(page)).answers.map(({ text }) => text), ["240", "S", "A1"]);
+  const other = await phone();
+  assert.deepEqual([await kept(other), await echoes(other), await backLine(other)], [null, [], ""]);
+  await other.close();
+  await tapButton(page, "Start again");
+  assert.equal(await waitForProgram(page), "answer");
+  assert.equal(await kept(page), null);
+  assert.equal(await page.loadAgain(), "answer");
+  assert.deepEqual([await echoes(page), await backLine(page)], [[], ""]);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test("session storage refused: the worked example gives 64 without a word of it, and nothing comes back", async () => {
+  const page = await endedTab({ refused: true });
+  await answer(page, workedExample);
+  await toEnd(page);
+  assert.ok((await programText(page)).endsWith(ending("64")));
+  assert.equal(await page.loadAgain(), "answer");
+  assert.deepEqual([await echoes(page), await backLine(page)], [[], ""]);
+  assert.deepEqual(page.problems, []);
   await page.close();
 });

@@ -1,5 +1,7 @@
 // The page as a static host serves it: it asks for nothing but itself,
-// before its load or after it; it stores nothing; axe-core finds nothing to
+// before its load or after it; it stores nothing but the unfinished run's
+// answers in the tab's session storage, and nothing once the run has ended;
+// axe-core finds nothing to
 // fault, at the first prompt, at an alert, at a pause and after a run.
 import assert from "node:assert/strict";
 import crypto from "node:crypto";
@@ -20,7 +22,21 @@ async function heapInUse(page) {
   return (await page.metrics()).JSHeapUsedSize;
 }
 
-test("one request, for the page itself; nothing stored; accessible throughout", async () => {
+// Everything the page may have stored, in every kind of storage the page's
+// origin has.
+function stored(page) {
+  return page.evaluate(async () => ({
+    cookie: document.cookie,
+    localStorage: localStorage.length,
+    sessionStorage: Object.keys(sessionStorage),
+    indexedDB: (await indexedDB.databases()).length,
+    caches: (await caches.keys()).length,
+    serviceWorkers: (await navigator.serviceWorker.getRegistrations()).length,
+  }));
+}
+const nothing = { cookie: "", localStorage: 0, sessionStorage: [], indexedDB: 0, caches: 0, serviceWorkers: 0 };
+
+test("one request, for the page itself; nothing stored but the unfinished run, in session storage; accessible throughout", async () => {
   const page = await openPage(browser, server.url);
   const seen = [];
   page.on("request", (request) => seen.push(request.url()));
@@ -28,22 +44,14 @@ test("one request, for the page itself; nothing stored; accessible throughout", 
   assert.equal(await page.$eval('[role="log"]', (log) => log.getAttribute("aria-busy")), "false");
 
   await paste(page, readTranscript("worked_example", "in"));
+  assert.equal(await waitForProgram(page), "key");
+  assert.deepEqual(await stored(page), { ...nothing, sessionStorage: ["tallimark-run"] });
   await finishRun(page);
   assert.equal(await exitStatus(page), 0);
   assert.equal(await page.$eval('[role="log"]', (log) => log.getAttribute("aria-busy")), "false");
   assert.deepEqual(await accessibilityViolations(page), []);
 
-  const stored = await page.evaluate(async () => ({
-    cookie: document.cookie,
-    localStorage: localStorage.length,
-    sessionStorage: sessionStorage.length,
-    indexedDB: (await indexedDB.databases()).length,
-    caches: (await caches.keys()).length,
-    serviceWorkers: (await navigator.serviceWorker.getRegistrations()).length,
-  }));
-  assert.deepEqual(stored, {
-    cookie: "", localStorage: 0, sessionStorage: 0, indexedDB: 0, caches: 0, serviceWorkers: 0,
-  });
+  assert.deepEqual(await stored(page), nothing);
   assert.deepEqual(await browser.cookies(), []);
   assert.deepEqual(page.problems, []);
   await page.close();

@@ -177,6 +177,42 @@ async function expectWorkedExample(driver) {
   assert.deepEqual(await echoes(driver), workedAnswers.map((answer) => `${answer}\n`));
 }
 
+// Each answer typed and entered as the program asks for it, each pause
+// before it ended with Space.
+async function typeAnswers(driver, answers) {
+  for (const answer of answers) {
+    let state;
+    while ((state = await waitForProgram(driver)) === "key") await driver.type(" ");
+    assert.equal(state, "answer", `the run waits for ${answer}`);
+    await driver.type(answer);
+    await driver.enter();
+  }
+}
+
+// The page loaded again in the same tab, as a phone loads a tab that it
+// ended unseen; the page's handlers of its leaving were kept from ever
+// being added (keepLeavingHandlers), so that none of them runs.
+const keepLeavingHandlers = `(function () {
+  var add = EventTarget.prototype.addEventListener;
+  EventTarget.prototype.addEventListener = function (type) {
+    if (!/unload|pagehide|visibilitychange/.test(type)) return add.apply(this, arguments);
+  };
+  return true;
+})()`;
+async function loadAgain(driver) {
+  await driver.evaluate(`(function () {
+    window.leaving = true;
+    setTimeout(function () { location.reload(); }, 0);
+    return true;
+  })()`);
+  // While the tab loads, the driver may find no page to ask.
+  for (const until = Date.now() + 60000; ;) {
+    if (await driver.evaluate(`!window.leaving && document.readyState === "complete"`).catch(() => false)) return;
+    if (Date.now() > until) throw new Error("waited 60 s for the page to load again");
+    await sleep(50);
+  }
+}
+
 export const scenarios = [
   {
     name: "the worked example typed, each pause ended with a key, the odd 61 held and then handed over",
@@ -279,6 +315,26 @@ export const scenarios = [
       assert.deepEqual(await echoes(driver), ["240 S A1 B2 B3 C4 A1\n", "60\n"]);
       assert.match(await programText(driver), /\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 64\n\n$/);
       assert.equal(await exitStatus(driver), 0);
+    },
+  },
+  {
+    name: "a tab loaded again at CHEMISTRY, none of the page's handlers of its leaving run: its answers are back, then 64",
+    run: async (driver) => {
+      await driver.open(pageUrl);
+      await expectState(driver, "answer", "JAMB SCORE");
+      await driver.evaluate(keepLeavingHandlers);
+      await typeAnswers(driver, ["240", "S", "A1", "B2", "B3"]);
+      await expectState(driver, "answer", "CHEMISTRY");
+      await loadAgain(driver);
+      await expectState(driver, "answer", "CHEMISTRY, again");
+      assert.deepEqual(await driver.evaluate(`[document.getElementById("answer").labels[0].textContent,
+        document.querySelector('[role="status"]').textContent]`),
+      ["Your answer: CHEMISTRY", "Your answers so far are back, kept in this tab alone until the run ends. "]);
+      await typeAnswers(driver, ["C4", "A1", "60"]);
+      await finishWithSpaces(driver);
+      assert.deepEqual(await echoes(driver), ["240", "S", "A1", "B2", "B3", "C4", "A1", "60"].map((answer) => `${answer}\n`));
+      assert.match(await programText(driver), /\n\nPOST UTME SCORE: \n\n\n\nTOTAL COMPOSITE: 64\n\n$/);
+      assert.equal(await driver.evaluate(`sessionStorage.length`), 0);
     },
   },
   {
