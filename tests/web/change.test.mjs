@@ -281,34 +281,26 @@ test("Start again at a grade question: the run left stays above, and its answers
 });
 
 // A tab that the phone ends while the person is away, and loads again when
-// they come back: the page gets none of its leaving's events, its handlers
-// of them (beforeunload, pagehide, unload, visibilitychange) kept from ever
-// being added, from before its scripts run; then it is loaded again in the
-// same tab. With `refused`, the tab's session storage throws at every touch,
-// as a private window that forbids it does.
+// they come back: its renderer crashes (chrome://crash), so that the page
+// gets none of its leaving's events; then it is loaded again in the same
+// tab. With `refused`, the tab's session storage throws at every touch, as
+// a private window that forbids it does, from before the page's scripts run.
 async function endedTab({ refused = false } = {}) {
   const page = await phonePage(browser);
-  await page.evaluateOnNewDocument((refuse) => {
-    const add = EventTarget.prototype.addEventListener;
-    EventTarget.prototype.addEventListener = function (type, ...rest) {
-      if (!/unload|pagehide|visibilitychange/.test(type)) add.call(this, type, ...rest);
-    };
-    if (refuse) {
+  if (refused) {
+    await page.evaluateOnNewDocument(() => {
       Object.defineProperty(window, "sessionStorage", {
         get() { throw new DOMException("The operation is insecure.", "SecurityError"); },
       });
-    }
-  }, refused);
+    });
+  }
   await page.goto(server.url);
   assert.equal(await waitForProgram(page), "answer");
   page.loadAgain = async () => {
-    const dialogs = [];
-    page.on("dialog", (dialog) => {
-      dialogs.push(dialog.type());
-      dialog.dismiss();
-    });
+    const crashed = new Promise((resolve) => page.once("error", resolve));
+    await page.goto("chrome://crash").catch(() => {});
+    assert.match((await crashed).message, /crashed/);
     await page.reload();
-    assert.deepEqual(dialogs, []);
     return waitForProgram(page);
   };
   return page;
@@ -355,7 +347,7 @@ const comingBack = [
 ];
 
 for (const { left, before, back, field = "", rest, total, said = "" } of comingBack) {
-  test(`a tab ended ${left}, without its unload events, and loaded again: back at ${back}, then ${total}`, async () => {
+  test(`a tab ended ${left}, its renderer crashed, and loaded again: back at ${back}, then ${total}`, async () => {
     const page = await endedTab();
     await before(page);
     assert.equal(await page.loadAgain(), "answer");

@@ -57,6 +57,12 @@ def main():
         # it; a second fork, so that the renderer has no child to wait for.
         os.setsid()
         if os.fork() == 0:
+            # None of the renderer's descriptors but its own process file:
+            # the channel to Chromium held open here would hide the
+            # renderer's end from Chromium (a renderer killed, as a phone
+            # kills one short of memory, would seem alive).
+            os.closerange(0, pidfd)
+            os.closerange(pidfd + 1, os.sysconf("SC_OPEN_MAX"))
             watch(pidfd, rate)
         os._exit(0)
     os.wait()
