@@ -306,8 +306,23 @@ async function endedTab({ refused = false } = {}) {
   return page;
 }
 
-const kept = (page) => page.evaluate(() => JSON.parse(sessionStorage.getItem("tallimark-run")));
+// What the tab keeps (none where its storage is refused).
+const kept = (page) => page.evaluate(() => {
+  try {
+    return JSON.parse(sessionStorage.getItem("tallimark-run"));
+  } catch {
+    return null;
+  }
+});
 const backLine = (page) => page.$eval('[role="status"]', (line) => line.textContent);
+
+// Loaded again with nothing kept: a run from its start, without a word.
+async function loadedEmpty(page) {
+  assert.equal(await page.loadAgain(), "answer");
+  assert.deepEqual([await kept(page), await echoes(page), await backLine(page)], [null, [], ""]);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+}
 
 const comingBack = [
   {
@@ -360,10 +375,7 @@ for (const { left, before, back, field = "", rest, total, said = "" } of comingB
     assert.ok((await programText(page)).endsWith(ending(total)));
     assert.equal(await kept(page), null);
     // Nothing comes back after the end.
-    assert.equal(await page.loadAgain(), "answer");
-    assert.deepEqual([await echoes(page), await backLine(page)], [[], ""]);
-    assert.deepEqual(page.problems, []);
-    await page.close();
+    await loadedEmpty(page);
   });
 }
 
@@ -378,10 +390,7 @@ test("Start again empties what the tab keeps, and a second tab starts empty", as
   await tapButton(page, "Start again");
   assert.equal(await waitForProgram(page), "answer");
   assert.equal(await kept(page), null);
-  assert.equal(await page.loadAgain(), "answer");
-  assert.deepEqual([await echoes(page), await backLine(page)], [[], ""]);
-  assert.deepEqual(page.problems, []);
-  await page.close();
+  await loadedEmpty(page);
 });
 
 test("session storage refused: the worked example gives 64 without a word of it, and nothing comes back", async () => {
@@ -389,8 +398,5 @@ test("session storage refused: the worked example gives 64 without a word of it,
   await answer(page, workedExample);
   await toEnd(page);
   assert.ok((await programText(page)).endsWith(ending("64")));
-  assert.equal(await page.loadAgain(), "answer");
-  assert.deepEqual([await echoes(page), await backLine(page)], [[], ""]);
-  assert.deepEqual(page.problems, []);
-  await page.close();
+  await loadedEmpty(page);
 });

@@ -219,11 +219,7 @@ export const scenarios = [
     run: async (driver) => {
       await driver.open(pageUrl);
       for (const answer of workedAnswers) {
-        let state;
-        while ((state = await waitForProgram(driver)) === "key") await driver.type(" ");
-        assert.equal(state, "answer", `the run waits for ${answer}`);
-        await driver.type(answer);
-        await driver.enter();
+        await typeAnswers(driver, [answer]);
         if (answer === "61") {
           await overrideWarning(driver, "61");
         } else {
