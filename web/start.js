@@ -40,8 +40,8 @@ function keepRun(at) {
 }
 
 // A run kept when the tab was last loaded: given again, as Answer again
-// gives it, up to the first question that it had not answered, where one
-// line says so, until the next question.
+// gives it, up to the first question that it had not answered, where the
+// line under the field says so (before what the replay says there).
 let back = null;
 
 // The program's side of typed input (web/typing.js): a read waiting for
