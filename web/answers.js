@@ -7,21 +7,19 @@
 import { newDecoder } from "./older.js";
 import { questionsAsked, streamQuestion } from "./questions.js";
 
-// The program keeps this many reads (src/answers.hpp), and past it says
-// only that more came; the questions are noted as far as one beyond, the
-// question waited at.
-const readsKept = 64;
-
 // The questions asked in `text`, the next piece of the run's text, after
 // `before` (the last of what it showed). A prompt may come split between two
-// pieces: the last character before is looked at again.
+// pieces: the last character before is looked at again. They are noted as
+// far as the program's record of its reads goes, and one beyond, the
+// question waited at: past its room (src/answers.hpp) the record says only
+// that more came, and they are no longer noted.
 export function noteQuestions(state, before, text) {
   if (!state.asked) return;
   const carried = before.slice(-1);
   for (const { question } of questionsAsked(before.slice(0, -1), carried + text)) {
     state.asked.push(question.name);
   }
-  if (state.asked.length > readsKept + 1) state.asked = null;
+  if (state.program._kept_reads() < 0) state.asked = null;
 }
 
 const blank = (byte) => byte === 32 || (byte >= 9 && byte <= 13);

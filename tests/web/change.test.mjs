@@ -9,8 +9,8 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import {
-  accessibilityViolations, browserAndServer, passPauses, phonePage, pressSoftKey, programText, settled, tap, typeText, wait,
-  waitForProgram,
+  accessibilityViolations, browserAndServer, passPauses, paste, phonePage, pressSoftKey, programText, settled, tap, typeText,
+  wait, waitForProgram,
 } from "./browser.mjs";
 
 const { browser, server } = await browserAndServer({ clipboard: true, phone: true });
@@ -399,4 +399,27 @@ test("session storage refused: the worked example gives 64 without a word of it,
   await toEnd(page);
   assert.ok((await programText(page)).endsWith(ending("64")));
   await loadedEmpty(page);
+
+// The program keeps a record of 64 reads, and past them says only that more
+// came: the list is made up to the last read it keeps, and no further.
+test("64 answers read, 63 of them rejected JAMB scores, are listed by question; the stream's, one more, cannot be", async () => {
+  const page = await phone();
+  const asks = (prompt) => page.waitForFunction((end) => {
+    const log = document.querySelector('[role="log"]').cloneNode(true);
+    for (const shown of log.querySelectorAll(".answer, .pause, .earlier")) shown.remove();
+    return log.getAttribute("aria-busy") === "false" && log.textContent.endsWith(end);
+  }, { timeout: 120000 }, prompt);
+  const none = () => page.$eval("#answers-none", (shown) => (shown.hidden ? "" : shown.textContent));
+  await paste(page, "500\n".repeat(63) + "240\n");
+  await asks("Enter S for Science, C for Commercial: ");
+  await tapButton(page, "Your answers");
+  assert.deepEqual(await listed(page), ["JAMB SCORE: 240"]);
+  assert.equal(await none(), "");
+  await page.waitForSelector('::-p-aria([name="Change JAMB SCORE, 240"][role="button"])', { visible: true });
+  await paste(page, "S\n");
+  await asks("MATHEMATICS: ");
+  assert.deepEqual(await listed(page), []);
+  assert.equal(await none(), "More answers were given than the page keeps, and they cannot be listed by question.");
+  assert.deepEqual(page.problems, []);
+  await page.close();
 });
