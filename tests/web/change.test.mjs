@@ -399,6 +399,7 @@ test("session storage refused: the worked example gives 64 without a word of it,
   await toEnd(page);
   assert.ok((await programText(page)).endsWith(ending("64")));
   await loadedEmpty(page);
+});
 
 // The program keeps a record of 64 reads, and past them says only that more
 // came: the list is made up to the last read it keeps, and no further.
