@@ -40,7 +40,7 @@ class Figure:
 FIGURES = [
     Figure("whole run, worked example", target=1.0, pairs=41, warm_pairs=5, memory_runs=5,
            head=b"240\nS\nA1\nB2\nB3\nC4\nA1\n61\n60\n"),
-    Figure("1,000,000 rejected answers *", target=4.0, pairs=7, warm_pairs=0, memory_runs=1,
+    Figure("1,000,000 rejected answers *", target=3.0, pairs=7, warm_pairs=0, memory_runs=1,
            head=b"", fill=b"500 ", fill_count=1_000_000, tail=b"250 S A1 A1 A1 A1 A1 60\n",
            copy_own_output=True),
     Figure("100 MiB grade answer", target=2.0, pairs=7, warm_pairs=0, memory_runs=1,
