@@ -7,15 +7,18 @@
 // pause ended by a key as soon as it shows, on this machine as it is and on
 // the phone; and on the phone, the time from Enter on a typed answer to its
 // echo and to the next question, the page checking it first in a dry run of
-// the program. Medians of
+// the program; and what a person sees: from the first Enter of a page, an
+// on-screen keyboard's, to the next question painted, and from a tap on an
+// answer button after it to the question after that painted. Medians of
 // several runs, each in a fresh page, the two pages taking turns to go first.
 import fs from "node:fs";
 import zlib from "node:zlib";
 import {
-  launchBrowser, pagePath, paste, phonePage, readTranscript, startServer, waitForProgram,
+  launchBrowser, pagePath, paste, phonePage, pressSoftKey, readTranscript, startServer, tap, typeText, wait,
+  waitForProgram,
 } from "../tests/web/browser.mjs";
 
-const runs = 7;
+const runs = 9;
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // The phone's networks: what it gets down and sends up, in bytes per
@@ -84,6 +87,47 @@ function enterToNextPrompt() {
   });
 }
 
+// From the next key or touch that the page gets, at the time the event
+// carries, to the frame after `prompt` is at the end of the console and the
+// program waits for its answer: the first task after that frame's rendering
+// (its style, layout and paint), which a task posted from its
+// requestAnimationFrame waits for.
+function watchPainted(prompt) {
+  const log = document.querySelector('[role="log"]');
+  window.painted = new Promise((resolve) => {
+    let start = null;
+    const began = (event) => {
+      if (start === null) start = event.timeStamp;
+    };
+    for (const type of ["keydown", "pointerdown"]) document.addEventListener(type, began, { capture: true, once: true });
+    new MutationObserver((changes, observer) => {
+      if (start === null || !log.textContent.endsWith(prompt) || log.getAttribute("aria-busy") !== "false") return;
+      observer.disconnect();
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve(performance.now() - start);
+        channel.port2.postMessage(null);
+      });
+    }).observe(log, { subtree: true, childList: true, characterData: true, attributes: true });
+  });
+}
+
+// The first Enter of a page, once it is idle, then a tap on S: each to the
+// next question painted.
+async function enterThenTap(page) {
+  await waitForProgram(page);
+  await wait(1000);
+  await typeText(page, "240");
+  await page.evaluate(watchPainted, "Enter S for Science, C for Commercial: ");
+  await pressSoftKey(page, "Enter");
+  const enter = await page.evaluate(() => window.painted);
+  await waitForProgram(page);
+  await wait(1000);
+  await page.evaluate(watchPainted, "MATHEMATICS: ");
+  await tap(page, "#choices button");
+  return { enter, tap: await page.evaluate(() => window.painted) };
+}
+
 async function pasteToTotal(page) {
   await waitForProgram(page);
   await page.evaluate(watchPasteToTotal);
@@ -109,6 +153,11 @@ async function measure(browser, server, times) {
   times.checked.push(await typing.evaluate(enterToNextPrompt));
   await typing.close();
 
+  const seen = await phonePage(browser);
+  await seen.goto(server.url);
+  times.painted.push(await enterThenTap(seen));
+  await seen.close();
+
   const plain = await browser.newPage();
   await plain.goto(server.url);
   times.desktop.push(await pasteToTotal(plain));
@@ -119,7 +168,7 @@ const pages = [{ label: "now", file: pagePath }];
 if (process.env.BEFORE_PAGE) pages.unshift({ label: process.env.BEFORE_LABEL || "before", file: process.env.BEFORE_PAGE });
 for (const page of pages) {
   page.gzipped = zlib.gzipSync(fs.readFileSync(page.file), { level: 9 }).length;
-  page.times = { firstPrompt: {}, desktop: [], phone: [], checked: [] };
+  page.times = { firstPrompt: {}, desktop: [], phone: [], checked: [], painted: [] };
   for (const network of networks) page.times.firstPrompt[network.name] = [];
 }
 
@@ -142,7 +191,7 @@ try {
 // the page of this build, the last.
 const row = (figure, values, target = "", good = null) => {
   const verdict = good === null ? "" : good ? "met" : "MISSED";
-  const cells = values.map((value) => value.padStart(10)).join(" ");
+  const cells = values.map((value) => value.padStart(20)).join(" ");
   console.log(`${figure.padEnd(52)} ${cells}  ${target.padEnd(10)} ${verdict}`.trimEnd());
 };
 const now = pages[pages.length - 1];
@@ -163,6 +212,12 @@ const checked = (page, part) => median(page.times.checked.map((time) => time[par
 row("Enter to a typed line's echo (checked first), phone", pages.map((page) => milliseconds(checked(page, "echo"))));
 row("Enter to the next question on screen, phone", pages.map((page) => milliseconds(checked(page, "prompt"))),
   "<= 50 ms", checked(now, "prompt") <= 50);
+// The median, and the least and the most of the runs.
+for (const [label, part] of [["first Enter", "enter"], ["a tap on S", "tap"]]) {
+  const times = (page) => page.times.painted.map((time) => time[part]);
+  const spread = (page) => `${milliseconds(median(times(page)))} (${Math.min(...times(page)).toFixed(0)}–${Math.max(...times(page)).toFixed(0)})`;
+  row(`${label} to the next question painted, phone`, pages.map(spread), "<= 35 ms", median(times(now)) <= 35);
+}
 for (const [label, kind, target] of [["this machine", "desktop", 50], ["phone", "phone", null]]) {
   const inConsole = (page) => median(page.times[kind].map((time) => time.inConsole));
   const onScreen = (page) => median(page.times[kind].map((time) => time.onScreen));
