@@ -167,3 +167,15 @@ export async function check(state, line) {
   }
   return "";
 }
+
+// Once, when the page first waits for an answer and is idle: the check of a
+// line nobody typed, never shown, so that what the first check does for the
+// first time (the first compile of the program's code and of this script on
+// its way, the first exit thrown through the program's frames) is done
+// before the person's first Enter.
+let rehearsed = false;
+export function rehearseUnseen(state) {
+  if (rehearsed) return;
+  rehearsed = true;
+  (window.requestIdleCallback || setTimeout)(() => check(state, "240 S").catch(() => {}));
+}

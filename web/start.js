@@ -15,6 +15,7 @@ import { onStartAgain, showResult } from "./result.js";
 import { answersOf } from "./answers.js";
 import { closeAnswers, showAnswers } from "./change.js";
 import { forget, keep, kept } from "./kept.js";
+import { rehearseUnseen } from "./check.js";
 
 // Where the program cannot start (its WebAssembly refused by the browser's
 // settings or a policy, or short of memory), the page says so, as where
@@ -53,6 +54,7 @@ page.ask = (question, reading) => {
   const name = question && question.name;
   keepRun(name);
   send({ type: "ask", question: name });
+  rehearseUnseen(run);
   if (back && question && !back.answers.some((answer) => answer.readable && answer.name === name)) {
     end.textContent = `Your answers so far are back, kept in this tab alone until the run ends. ${end.textContent}`;
     back = null;
