@@ -172,10 +172,11 @@ export async function check(state, line) {
 // line nobody typed, never shown, so that what the first check does for the
 // first time (the first compile of the program's code and of this script on
 // its way, the first exit thrown through the program's frames) is done
-// before the person's first Enter.
+// before the person's first Enter. (Without requestIdleCallback, a little
+// later: the question is drawn first.)
 let rehearsed = false;
 export function rehearseUnseen(state) {
   if (rehearsed) return;
   rehearsed = true;
-  (window.requestIdleCallback || setTimeout)(() => check(state, "240 S").catch(() => {}));
+  (window.requestIdleCallback || ((then) => setTimeout(then, 100)))(() => check(state, "240 S").catch(() => {}));
 }
