@@ -82,14 +82,24 @@ export async function check(state, line) {
   } catch (error) {
     return "";
   }
-  const { status, text, reads, program } = dry;
+  const { status, reads, program } = dry;
+  let { text } = dry;
   if (text === null || reads === null || reads.length === 0) return "";
-  const asked = questionsAsked(state.shownText, text);
+  let asked = questionsAsked(state.shownText, text);
+  let onScreen = state.question;
+  // After a part handed over without its line end (Ctrl+D), the question
+  // on screen may have taken all it reads of it: the line lands on the next.
+  if (asked.length === reads.length && bytes[from - 1] !== 10) {
+    const [{ question, at: cut }] = asked;
+    onScreen = question;
+    text = text.slice(cut);
+    asked = asked.slice(1).map(({ question: later, at }) => ({ question: later, at: at - cut }));
+  }
   // Each read after the first follows the prompt of its question. A last
   // read at the very end of the input is the wait for the next answer.
   if (asked.length !== reads.length - 1) return "";
   const waiting = (read) => read.start === bytes.length;
-  const questionOfRead = (index) => (index === 0 ? state.question : asked[index - 1].question);
+  const questionOfRead = (index) => (index === 0 ? onScreen : asked[index - 1].question);
   const name = (index) => {
     const named = questionOfRead(index).name;
     return named[0].toUpperCase() + named.slice(1);

@@ -5,7 +5,7 @@ import {
 } from "./elements.js";
 import { commercial, grades, jambQuestion, putmeQuestion, streamQuestion } from "./questions.js";
 import { atPause, run } from "./run.js";
-import { noteButtons, secondTap, tapAnswers } from "./taps.js";
+import { noteButtons, secondTap, tapAnswers, tapRefused } from "./taps.js";
 import { send } from "./lines.js";
 import { timeOf, typedAt } from "./when.js";
 
@@ -13,14 +13,15 @@ import { timeOf, typedAt } from "./when.js";
 // point too for the JAMB score; buttons for the answers of the stream and
 // grade questions, each handing its answer over with a line end, and only
 // while the program waits for an answer to the question they were shown
-// for: a tap while it works, or at a pause, answers nothing.
+// for: a tap while it works, or at a pause, answers nothing. Whether a tap
+// counts is told to the model (web/taps.js), which says so where it does not.
 function answerButtons(answers) {
   return answers.map((answer) => {
     const button = document.createElement("button");
     button.type = "button";
     button.textContent = answer;
     button.addEventListener("click", (event) => {
-      if (!atPause() && tapAnswers(event)) send({ type: "tap", answer });
+      if (!atPause()) send({ type: "tap", answer, refused: tapRefused(event), now: timeOf(event) });
     });
     return button;
   });
@@ -207,6 +208,13 @@ document.addEventListener("click", (event) => {
   if (!event.target.closest("button") || event.target === proceed) field.focus();
 }, true);
 
+// Whether what a key inserts replaces the whole field, selected (a held
+// line typed over, web/typing.js).
+let over = false;
+field.addEventListener("beforeinput", (event) => {
+  over = event.inputType.startsWith("insert") && field.value !== "" && field.selectionStart === 0 && field.selectionEnd === field.value.length;
+});
+
 // On-screen keyboards may name no key (keydown "Unidentified", keyCode
 // 229): what they insert tells. A line end alone, inserted as text or as a
 // line break, is their Enter and goes as the Enter key does (warnings
@@ -301,11 +309,11 @@ field.addEventListener("keydown", (event) => {
 
 // A line end that reached the field all the same (an on-screen keyboard's
 // Enter may insert one) ends a line.
-field.addEventListener("input", () => {
+field.addEventListener("input", (event) => {
   const text = field.value;
   const lastLineEnd = text.lastIndexOf("\n");
   if (lastLineEnd < 0) {
-    send({ type: "edit" });
+    send({ type: "edit", now: typedAt(event), over });
     return;
   }
   field.value = text.slice(lastLineEnd + 1);

@@ -18,27 +18,33 @@ export function onNewRun(start) {
 }
 
 // An event's time (`now`): given for what the person did, when they did it
-// (web/when.js); for the rest, now.
+// (web/when.js); for the rest, now. A rest the model asks for is timed
+// here, the last one asked for.
+let restTimer = 0;
 export function send(event) {
   event.field = field.value;
   if (event.now === undefined) event.now = performance.now();
   for (const action of update(typing, event)) {
-    if (action.hand !== undefined) handOver(action.hand);
-    else if (action.end) endInput();
-    else if (action.warn !== undefined) showWarning(action.warn);
-    else if (action.busy !== undefined) setBusy(action.busy);
-    else if (action.endPause) run.endPause();
-    else if (action.run) startNewRun();
-    else if (action.say !== undefined) end.textContent = action.say;
-    else if (action.check !== undefined) {
+    const { kind, text } = action;
+    if (kind === "hand") handOver(text);
+    else if (kind === "end") endInput();
+    else if (kind === "warn") showWarning(text);
+    else if (kind === "busy") setBusy(action.on);
+    else if (kind === "endPause") run.endPause();
+    else if (kind === "run") startNewRun();
+    else if (kind === "say") end.textContent = text;
+    else if (kind === "wake") {
+      clearTimeout(restTimer);
+      restTimer = setTimeout(send, action.at - performance.now(), { type: "rest" });
+    } else if (kind === "check") {
       const state = run;
       const { id } = action;
-      check(state, action.check).catch(() => "").then((word) => {
+      check(state, action.line).catch(() => "").then((word) => {
         if (run === state) send({ type: "verdict", id, word });
       });
     } else {
-      field.value = action.field;
-      if (action.select) field.setSelectionRange(0, action.field.length);
+      field.value = text;
+      if (action.select) field.setSelectionRange(0, text.length);
     }
   }
 }

@@ -16,9 +16,9 @@
 // by its events' own times (web/when.js), a tap while a check runs too.
 import { timeOf } from "./when.js";
 
-const settledMilliseconds = 700;
+const settledMilliseconds = 500;
 const leavingMilliseconds = 1500;
-const doubleTapMilliseconds = 400;
+const doubleTapMilliseconds = 300;
 const doubleTapReach = 32;  // CSS px; answer buttons' middles are farther apart
 let answeringTap = { at: -Infinity, x: 0, y: 0 };
 
@@ -86,13 +86,15 @@ document.addEventListener("click", (event) => {
   if (event.detail > 0) taps = taps.filter((tap) => at - tap.at < leavingMilliseconds).concat({ at, x: event.clientX, y: event.clientY });
 }, true);
 
-// Whether a click answers: true for the keyboard's; for a pointer's, when
-// it is no second tap and lands on no button that has just come there.
-export function tapAnswers(event) {
-  if (event.detail === 0) return true;
-  if (secondTap(event)) return false;
+// Why a click answers nothing: "" where it answers (the keyboard's); for a
+// pointer's, "double" for the second tap of a double tap, "new" on a button
+// that has just come there.
+export function tapRefused(event) {
+  if (event.detail === 0) return "";
+  if (secondTap(event)) return "double";
   const button = event.target.closest && event.target.closest("button");
-  if (button && !settled(button, timeOf(event))) return false;
+  if (button && !settled(button, timeOf(event))) return "new";
   answeringTap = { at: event.timeStamp, x: event.clientX, y: event.clientY };
-  return true;
+  return "";
 }
+export const tapAnswers = (event) => !tapRefused(event);

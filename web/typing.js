@@ -4,56 +4,82 @@
 // the page does it (web/lines.js). Each event carries the field's text as
 // it is (`field`) and the time (`now`, in ms: for a key or a tap, when the
 // person pressed it, not when a busy page came to it); the program's side
-// comes as events too (`ask`: it waits for an answer; `pause`, `resume`, `finish`),
-// and so does each check's verdict. Actions:
-//   { hand: TEXT }      hand TEXT to the program (it no longer waits)
-//   { end: true }       the input ends
-//   { field: TEXT, select }  the field's text, selected or not
-//   { warn: TEXT }      the warning above the field ("" takes it away)
-//   { check: LINE, id } check LINE where it lands; its verdict comes back as
-//                       { type: "verdict", id, word }
-//   { busy: BOOL }      the console busy while a line is checked
-//   { endPause: true }  a replayed run's pause passes by itself
-//   { run: true }       a new run starts (Change)
-//   { say: TEXT }       the line under the field (a replay's word)
+// comes as events too (`ask`: it waits for an answer; `pause`, `resume`,
+// `finish`), and so do each check's verdict, each tap's (taken, or refused
+// by web/taps.js as the second of a double tap or as landing on a button
+// just come), each key that changes the field (`edit`) and the end of a
+// rest that the model asked for (`rest`). Actions, each tagged by its kind:
+//   { kind: "hand", text }     hand text to the program (it no longer waits)
+//   { kind: "end" }            the input ends
+//   { kind: "field", text, select }  the field's text, selected or not
+//   { kind: "warn", text }     the warning above the field ("" takes it away)
+//   { kind: "check", line, id } check line where it lands; its verdict comes
+//                              back as { type: "verdict", id, word }
+//   { kind: "busy", on }       the console busy while a line is checked
+//   { kind: "endPause" }       a replayed run's pause passes by itself
+//   { kind: "run" }            a new run starts (Change)
+//   { kind: "say", text }      the line under the field (a replay's word)
+//   { kind: "wake", at }       send { type: "rest" } at time `at`
 
 // A held line's warning can be read in this time; Enter or Ctrl+D pressed
-// before it (or before the warning came) hands nothing over.
+// before it (or before the warning came) hands nothing over. It is also
+// the rest of the hand: keys, Enter and pastes less apart than this are
+// typing that goes on, which has not read a warning.
 export const readMilliseconds = 1000;
 
 export function newTyping() {
-  // What waits its turn, in order: { line, marked } a typed line, checked
-  // first; { text } what goes as it is (pasted lines, Ctrl+D's part);
-  // { line, asIs } a held line that Enter again hands over; { end }.
-  // Besides: checking { id, handed, question }, the check of waiting[0];
-  // held { line, word, shownAt, edited }; meanwhile, typed while lines were
-  // settled, to come back; field; told, a word about a tap not taken,
-  // until the next key; shown, the warning shown; waits, whether the
-  // program waits for an answer, to `question` (its name, if known);
-  // paused, finished, ended; handed, the hand-overs so far; open, whether a
-  // part went (Ctrl+D) without its line end; replay { given, targets,
-  // known, toEnd, placed }. Unset is false, none or empty.
-  return { waiting: [], handed: 0, nextId: 1, field: "" };
+  return {
+    // What waits its turn, in order: { line, marked } a typed line, checked
+    // first; { text } what goes as it is (pasted lines, Ctrl+D's part);
+    // { line, asIs } a held line that Enter again hands over; { end }.
+    waiting: [],
+    // The check of waiting[0] under way: { id, handed, question }.
+    checking: null,
+    nextId: 1,
+    // The line held back with its warning: { line, word, warned, shownAt,
+    // edited }: warned, when the warning came; shownAt, when the line came
+    // into the field, selected (null while the person types on without a
+    // rest: it waits in the warning, and comes into the field at the rest).
+    held: null,
+    // Text typed in the field while lines were settled, to come back.
+    meanwhile: "",
+    // What was on its way for the question it was typed at when another
+    // was changed: { question, lines, draft }, given back there.
+    kept: null,
+    field: "",  // the field's text
+    told: "",  // a word about a tap not taken or text left, until the next key
+    shown: "",  // the warning shown
+    lastKey: -Infinity,  // when the person last typed, entered or pasted
+    waits: false,  // the program waits for an answer
+    question: null,  // the name of the question it waits at, if known
+    paused: false, finished: false, ended: false,  // at a pause; the run ended; the input ended
+    handed: 0,  // the hand-overs so far
+    open: false,  // a part went (Ctrl+D) without its line end
+    // The replay of Change and Answer again: { given, targets, known, toEnd, placed }.
+    replay: null,
+  };
 }
 
 const join = (first, second) => (first && second ? `${first} ${second}` : first || second);
 const quoted = (lines) => lines.map((line) => `“${line}”`).join(", ");
-const typedLines = (state) => state.waiting.filter((item) => item.marked !== undefined).map((item) => item.line);
+const typedLines = (state) => state.waiting.map((item) => item.line || item.text).filter((text) => text);
+const rested = (state, now) => now - state.lastKey >= readMilliseconds;
 
 // The warning as the state stands: the held line's word; what waits behind
-// it and what comes back; a word about a tap.
+// it and what comes back; what waits for its own question; a word about a tap.
 function warning(state) {
-  const { held, meanwhile } = state;
-  if (!held) return state.told || "";
+  const { held, meanwhile, kept } = state;
   const lines = typedLines(state);
-  return [held.edited ? "" : `${held.word} Enter again hands it over as it is.`,
-    lines.length ? `Typed after it, waiting their turn: ${quoted(lines)}.` : "",
-    meanwhile ? `“${meanwhile}”, typed meanwhile, comes back once it has gone.` : ""].filter((said) => said).join(" ");
+  return [state.told, held ? `${held.shownAt === null ? `Held: “${held.line}”, back in the field once you stop typing. ` : ""}${held.edited ? "" : `${held.word} Enter again hands it over as it is.`}` : "",
+    held && lines.length ? `Typed after it, waiting their turn: ${quoted(lines)}.` : "",
+    held && meanwhile ? `“${meanwhile}”, typed meanwhile, comes back once it has gone.` : "",
+    kept ? `${quoted([...kept.lines, kept.draft].filter((line) => line))}, typed before the change, waits for ${kept.question || "the next question you answer"}.` : ""]
+    .filter((said) => said).join(" ");
 }
 
 function setField(state, out, text, select = false) {
   state.field = text;
-  out.push({ field: text, select });
+  out.push({ kind: "field", text, select });
 }
 
 function hand(state, out, text) {
@@ -61,11 +87,19 @@ function hand(state, out, text) {
   state.handed += 1;
   state.waits = false;
   state.open = !text.endsWith("\n");
-  out.push({ hand: text });
+  out.push({ kind: "hand", text });
 }
 
 // Whether typed input is on its way: a line held, checked or waiting.
 const typing = (state) => !!(state.held || state.checking || state.waiting.length);
+
+// The held line into the field, selected, to be read and replaced; what
+// the field held comes back once it has gone.
+function showHeld(state, out, now) {
+  state.meanwhile = join(state.meanwhile, state.field);
+  setField(state, out, state.held.line, true);
+  state.held.shownAt = now;
+}
 
 // Hands over, in order, what waits, as far as the program has come.
 function pump(state, out) {
@@ -75,7 +109,7 @@ function pump(state, out) {
       state.waiting.shift();
       state.ended = true;
       state.waits = false;
-      out.push({ end: true });
+      out.push({ kind: "end" });
     } else if (item.text !== undefined || item.asIs) {
       state.waiting.shift();
       hand(state, out, item.text !== undefined ? item.text : `${item.line}\n`);
@@ -85,7 +119,7 @@ function pump(state, out) {
       if (!state.waits) break;
       const id = state.nextId++;
       state.checking = { id, handed: state.handed, question: state.question };
-      out.push({ busy: true }, { check: item.line, id });
+      out.push({ kind: "busy", on: true }, { kind: "check", line: item.line, id });
     }
   }
   if (!typing(state) && state.meanwhile) {
@@ -103,7 +137,7 @@ function pump(state, out) {
 function replayAt(state, out, name) {
   const replay = state.replay;
   if (!replay || name === null) return;
-  out.push({ say: "" });
+  out.push({ kind: "say", text: "" });
   const ahead = Object.keys(replay.targets).length > 0;
   if (name in replay.targets) {
     const old = replay.targets[name];
@@ -111,7 +145,7 @@ function replayAt(state, out, name) {
     delete replay.given[name];
     if (!typing(state) && state.field === "") setField(state, out, old, true);
     replay.placed = old;
-    out.push({ say: `${name}: the old answer is in the field. Change it, then Enter or OK.` });
+    out.push({ kind: "say", text: `${name}: the old answer is in the field. Change it, then Enter or OK.` });
     return;
   }
   if (!ahead && typing(state)) {
@@ -123,6 +157,16 @@ function replayAt(state, out, name) {
   } else if (!ahead && !replay.toEnd && !(name in replay.known)) {
     state.replay = null;
   }
+}
+
+// What was kept for the question asked (or, typed after the end, for the
+// first question the person answers), back on its way there.
+function giveBack(state, name) {
+  const { kept, replay } = state;
+  if (!kept || (kept.question !== null ? kept.question !== name : replay && (name in replay.given || name in replay.targets))) return;
+  state.kept = null;
+  state.waiting.push(...kept.lines.map((line) => ({ line, marked: "" })));
+  state.meanwhile = join(state.meanwhile, kept.draft);
 }
 
 // A replay of `answers` (by question: { name, text, readable }) on the run
@@ -145,169 +189,216 @@ function startReplay(state, out, answers, changed, toEnd) {
 }
 
 function forget(state) {
-  const { nextId, field, shown } = state;
-  for (const key of Object.keys(state)) delete state[key];
-  Object.assign(state, newTyping(), { nextId, field, shown });
+  const { nextId, field, shown, lastKey } = state;
+  Object.assign(state, newTyping(), { nextId, field, shown, lastKey });
 }
+
+// Enter on the held line as it was: once its warning can be read. A line
+// in place of the held one keeps its place, before those behind it; one
+// typed on without a rest goes behind them. An empty line while lines are
+// on their way is no answer.
+function enter(state, out, { line, marked, now }) {
+  const { held } = state;
+  const replaces = held && held.shownAt !== null;
+  if (replaces && !held.edited && line === held.line) {
+    if (now - held.warned < readMilliseconds) return;
+    state.held = null;
+    setField(state, out, "");
+    state.waiting.unshift({ line, asIs: true });
+    return;
+  }
+  if (replaces) state.held = null;
+  if (line === "" && (replaces || typing(state))) return;
+  setField(state, out, "");
+  const item = { line, marked: marked || "" };
+  if (replaces) state.waiting.unshift(item);
+  else state.waiting.push(item);
+}
+
+// Ctrl+D on a held line hands it over as it is, in its place (once its
+// warning can be read); elsewhere the field's text goes as it is, without
+// a line end, or, from an empty field, the input ends.
+function ctrlD(state, out, { now }) {
+  const { held, field } = state;
+  if (held && held.shownAt !== null) {
+    if (!held.edited && field === held.line && now - held.warned < readMilliseconds) return;
+    state.held = null;
+    setField(state, out, "");
+    state.waiting.unshift({ line: field, asIs: true });
+    return;
+  }
+  setField(state, out, "");
+  state.waiting.push(field === "" ? { end: true } : { text: field });
+}
+
+// A tap on an answer button answers the question on screen: only while the
+// program waits there and nothing typed is on its way; it leaves the field
+// empty, the held line or the old answer put there gone with it, and what
+// else was typed there discarded with a word. A tap that web/taps.js
+// refused says so.
+function tap(state, out, { answer, refused }) {
+  const { held, field } = state;
+  if (!state.waits || state.paused) return;
+  const not = `“${answer}” was not taken: `;
+  if (refused) {
+    state.told = `${not}${refused === "new" ? "it had just appeared there" : "it came as the second tap of a double tap"}. Tap it again.`;
+    return;
+  }
+  if (state.open || (!held && typing(state))) {
+    state.told = `${not}${state.open ? "it would join what Ctrl+D handed over without a line end. Type the rest of that answer, or Enter to end it" : "what was typed before it is on its way"}.`;
+    return;
+  }
+  const shown = held && held.shownAt !== null ? held.line : !held && state.replay && state.replay.placed;
+  state.told = field !== "" && field !== shown ? `“${field}”, in the field, was left for “${answer}”.` : "";
+  if (field !== "") setField(state, out, "");
+  state.held = null;
+  hand(state, out, `${answer}\n`);
+}
+
+// A key changed the field (`over`: what it typed replaced all of it).
+// Typed on without a rest, over the held line, it begins a new line: the
+// held line waits in the warning. Else the held line changed: its word
+// goes, and the next Enter checks it again, in its place; erased, it is
+// gone, and what waits goes on.
+function edit(state, out, { now, over }) {
+  const { held, field } = state;
+  if (held && held.shownAt !== null && field !== held.line) {
+    if (field === "") state.held = null;
+    else if (over && (!rested(state, now) || now < held.shownAt)) held.shownAt = null;
+    else held.edited = true;
+  }
+  if (state.held && state.held.shownAt === null) out.push({ kind: "wake", at: now + readMilliseconds });
+}
+
+// The rest the model asked for: the held line that waited for it into the
+// field, unless typing went on meanwhile.
+function rest(state, out, { now }) {
+  const { held } = state;
+  if (!held || held.shownAt !== null) return;
+  if (rested(state, now)) showHeld(state, out, now);
+  else out.push({ kind: "wake", at: state.lastKey + readMilliseconds });
+}
+
+// The verdict is for the line where it was checked: if anything else
+// reached the program meanwhile, the line is checked again. Held: into the
+// field, selected, or, while the person types on, into the warning until
+// the rest (what it has typed since Enter stays in the field).
+function verdict(state, out, { id, word, now }) {
+  const checking = state.checking;
+  if (!checking || checking.id !== id) return;
+  state.checking = null;
+  out.push({ kind: "busy", on: false });
+  if (!state.waits || state.handed !== checking.handed || state.question !== checking.question) return;
+  const item = state.waiting.shift();
+  const said = [item.marked, word].filter((part) => part).join(" ");
+  if (said === "") {
+    hand(state, out, `${item.line}\n`);
+    return;
+  }
+  state.held = { line: item.line, word: said, warned: now, shownAt: null, edited: false };
+  if (state.field === "" || rested(state, now)) showHeld(state, out, now);
+  else rest(state, out, { now });
+}
+
+function ask(state, out, { question }) {
+  state.waits = true;
+  state.paused = false;
+  state.question = question;
+  if (question !== null) giveBack(state, question);
+  replayAt(state, out, question);
+}
+
+function pause(state, out) {
+  state.waits = false;
+  state.paused = true;
+  if (state.replay) out.push({ kind: "endPause" });
+}
+
+// The run's end: what was typed and not taken goes back into the field, in
+// order.
+function finish(state, out) {
+  const { held, kept } = state;
+  setField(state, out, [state.meanwhile, held && held.line, ...state.waiting.map((item) => item.line || item.text),
+    ...(kept ? [...kept.lines, kept.draft] : []), state.field]
+    .filter((text) => text).join(" ").replace(/\n/g, " ").trim());
+  forget(state);
+  state.finished = true;
+}
+
+// Start again: the person leaves what was typed for this run.
+function start(state, out) {
+  forget(state);
+  setField(state, out, "");
+}
+
+// Answer again as before: the answers of the run left, by question, given
+// to this one, as a change with nothing changed.
+function again(state, out, { answers, toEnd }) {
+  startReplay(state, out, answers, null, toEnd);
+  if (state.waits && !typing(state)) replayAt(state, out, state.question);
+}
+
+// Change: a new run, given the answers by question, the one changed with
+// exactly its old answer in the field; what is on its way for this run (a
+// held line, lines waiting, what the field holds) stays with the question
+// it was typed at, in sight, and goes on there.
+function change(state, out, { name, answers: old, toEnd }) {
+  const { replay, held, meanwhile, kept } = state;
+  const answers = old.slice();
+  let end = toEnd;
+  if (replay && !toEnd) {
+    // The run of an earlier change, not yet given all it was to get (what
+    // this run has answered itself is its own).
+    const add = (from, readable) => {
+      for (const more of Object.keys(from)) if (!old.some((answer) => answer.name === more)) answers.push({ name: more, text: from[more], readable });
+    };
+    add(replay.given, true);
+    add(replay.targets, false);
+    end = replay.toEnd;
+  }
+  const lines = [...(kept ? kept.lines : []), held && !held.edited && held.line,
+    ...state.waiting.map((item) => (item.end ? null : item.text || item.line))]
+    .filter((text) => text).join("\n").split("\n").filter((line) => line !== "");
+  const { field } = state;
+  const draft = [kept && kept.draft, meanwhile, field === (held && !held.edited && held.line) || field === (replay && replay.placed) ? "" : field]
+    .filter((text) => text).join(" ");
+  const question = kept ? kept.question : state.finished ? null : state.question;
+  forget(state);
+  if (lines.length || draft) state.kept = { question, lines, draft };
+  state.field = "";
+  out.push({ kind: "run" });
+  startReplay(state, out, answers, name, end);
+  if (!state.replay.placed) setField(state, out, "");
+}
+
+const handlers = {
+  enter, paste: (state, out, { text }) => {
+    if (text !== "") state.waiting.push({ text });
+  },
+  ctrlD, tap, edit, rest, verdict, ask, pause, resume: (state) => {
+    state.paused = false;
+  },
+  finish, start, again, change,
+};
+// The person's own events: a key, Enter, a paste; a tap's word lasts
+// until the next key.
+const keys = { enter: 1, paste: 1, ctrlD: 1, edit: 1 };
 
 export function update(state, event) {
   const out = [];
   if (event.field !== undefined) state.field = event.field;
-  const { held } = state;
-  const now = event.now || 0;
-  switch (event.type) {
-    case "enter": {
-      // Enter on the held line as it was: once its warning can be read.
-      state.told = "";
-      const line = event.line;
-      if (held && !held.edited && line === held.line) {
-        if (now - held.shownAt < readMilliseconds) break;
-        state.held = null;
-        setField(state, out, "");
-        state.waiting.unshift({ line, asIs: true });
-        break;
-      }
-      // A line in place of the held one keeps its place, before those
-      // behind it. An empty line while lines are on their way is no answer.
-      state.held = null;
-      if (line === "" && (held || typing(state))) break;
-      setField(state, out, "");
-      const item = { line, marked: event.marked || "" };
-      if (held) state.waiting.unshift(item);
-      else state.waiting.push(item);
-      break;
-    }
-    case "paste":
-      if (event.text !== "") state.waiting.push({ text: event.text });
-      break;
-    case "ctrlD": {
-      // Ctrl+D on a held line hands it over as it is, in its place (once
-      // its warning can be read); elsewhere the field's text goes as it is,
-      // without a line end, or, from an empty field, the input ends.
-      state.told = "";
-      const text = state.field;
-      if (held) {
-        if (!held.edited && text === held.line && now - held.shownAt < readMilliseconds) break;
-        state.held = null;
-        setField(state, out, "");
-        state.waiting.unshift({ line: text, asIs: true });
-        break;
-      }
-      setField(state, out, "");
-      state.waiting.push(text === "" ? { end: true } : { text });
-      break;
-    }
-    case "tap": {
-      // A tap on an answer button answers the question on screen: only
-      // while the program waits there and nothing typed is on its way; a
-      // held line it answers in place of goes from the field.
-      if (!state.waits || state.paused) break;
-      if (state.open || (!held && typing(state))) {
-        state.told = `“${event.answer}” was not taken: ${state.open ? "it would join what Ctrl+D handed over without a line end. Type the rest of that answer, or Enter to end it" : "what was typed before it is on its way"}.`;
-        break;
-      }
-      // The held line, or the old answer put in the field, goes from it.
-      state.told = "";
-      const shown = held ? held.line : state.replay && state.replay.placed;
-      if (shown && state.field === shown) setField(state, out, "");
-      state.held = null;
-      hand(state, out, `${event.answer}\n`);
-      break;
-    }
-    case "edit":
-      // The held line changed: its word goes, and the next Enter checks it
-      // again, in its place; erased, it is gone, and what waits goes on.
-      state.told = "";
-      if (held && state.field !== held.line) {
-        if (state.field === "") state.held = null;
-        else held.edited = true;
-      }
-      break;
-    case "verdict": {
-      const checking = state.checking;
-      if (!checking || checking.id !== event.id) break;
-      state.checking = null;
-      out.push({ busy: false });
-      // The verdict is for the line where it was checked: if anything else
-      // reached the program meanwhile, the line is checked again.
-      if (!state.waits || state.handed !== checking.handed || state.question !== checking.question) break;
-      const item = state.waiting.shift();
-      const word = [item.marked, event.word].filter((said) => said).join(" ");
-      if (word === "") {
-        hand(state, out, `${item.line}\n`);
-        break;
-      }
-      // Held: back in the field, selected; what was typed meanwhile waits
-      // to come back, with what waited before it.
-      state.meanwhile = join(state.meanwhile, state.field);
-      setField(state, out, item.line, true);
-      state.held = { line: item.line, word, shownAt: now, edited: false };
-      break;
-    }
-    case "ask":
-      state.waits = true;
-      state.paused = false;
-      state.question = event.question;
-      replayAt(state, out, event.question);
-      break;
-    case "pause":
-      state.waits = false;
-      state.paused = true;
-      if (state.replay) out.push({ endPause: true });
-      break;
-    case "resume":
-      state.paused = false;
-      break;
-    case "finish":
-      // The run's end: what was typed and not taken goes back into the
-      // field, in order.
-      setField(state, out, [state.meanwhile, held && held.line, ...state.waiting.map((item) => item.line || item.text), state.field]
-        .filter((text) => text).join(" ").replace(/\n/g, " ").trim());
-      forget(state);
-      state.finished = true;
-      break;
-    case "start":
-      // Start again: the person leaves what was typed for this run.
-      forget(state);
-      setField(state, out, "");
-      break;
-    case "again":
-      // Answer again as before: the answers of the run left, by question,
-      // given to this one, as a change with nothing changed.
-      startReplay(state, out, event.answers, null, event.toEnd);
-      if (state.waits && !typing(state)) replayAt(state, out, state.question);
-      break;
-    case "change": {
-      // Change: a new run, given the answers by question; what is on its
-      // way for this run waits for the question changed.
-      const replay = state.replay;
-      const answers = event.answers.slice();
-      let toEnd = event.toEnd;
-      if (replay && !event.toEnd) {
-        // The run of an earlier change, not yet given all it was to get.
-        for (const name of Object.keys(replay.given)) answers.push({ name, text: replay.given[name], readable: true });
-        for (const name of Object.keys(replay.targets)) answers.push({ name, text: replay.targets[name], readable: false });
-        toEnd = replay.toEnd;
-      }
-      const lines = [held && !held.edited && held.line, ...state.waiting.map((item) => (item.end ? null : item.text || item.line))]
-        .filter((text) => text).join("\n").split("\n").filter((line) => line !== "");
-      const { field, meanwhile } = state;
-      forget(state);
-      state.waiting = lines.map((line) => ({ line, marked: "" }));
-      state.meanwhile = meanwhile;
-      state.field = field;
-      out.push({ run: true });
-      startReplay(state, out, answers, event.name, toEnd);
-      break;
-    }
-    default:
-      break;
+  event.now = event.now || 0;
+  const handler = handlers[event.type];
+  if (handler) handler(state, out, event);
+  if (event.type in keys) {
+    if (event.type !== "paste") state.told = "";
+    state.lastKey = event.now;
   }
   pump(state, out);
   const shown = warning(state);
   if (shown !== state.shown) {
     state.shown = shown;
-    out.push({ warn: shown });
+    out.push({ kind: "warn", text: shown });
   }
   return out;
 }

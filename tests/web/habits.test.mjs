@@ -291,6 +291,9 @@ async function finish(page, answers = []) {
   throw new Error("the run did not end");
 }
 
+// Lines typed a key at a time, each with Enter, as steps of `apart`.
+const keysOf = (lines) => lines.map((line) => [...line].map((key) => (key === " " ? "soft Space" : `type ${key}`)).concat("soft Enter").join("; ")).join("; ");
+
 const habits = [
   ...[
     ["", ""],
@@ -881,9 +884,9 @@ const habits = [
     },
   },
   {
-    habit: "61 typed and held at POST UTME SCORE, then 60 typed",
+    habit: "61 typed and held at POST UTME SCORE, then, after a rest, 60 typed",
     steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "key Enter", "pause 2", "key Enter", "pause 3", "key Enter", "answer",
-      "type 61", "key Enter", "wait 300", "type 60"],
+      "type 61", "key Enter", "wait 1100", "type 60"],
     follows: "the held line is selected, so 60 replaces it; one Enter hands 60 over",
     check: async (page) => {
       assert.equal(await field(page), "60");
@@ -891,6 +894,111 @@ const habits = [
       await finish(page);
       assert.deepEqual((await echoes(page)).slice(-1), ["60\n"]);
       assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 64\n\n"));
+    },
+  },
+  // A hurried thumb (every line of these a fault once): typing on over a
+  // held line without a rest, Change with a line held or half typed, taps
+  // deliberately soon after a button came or after the last.
+  {
+    habit: "everything typed at once, a key every 150 ms, without looking: 2 40, Enter, S, Enter, A1, Enter, … 60, Enter",
+    steps: ["answer", `apart 150 ${keysOf(["2 40", "S", "A1", "B2", "B3", "C4", "A1", "60"])}`, "answer", "wait 1100"],
+    follows: "2 40 is held, and nothing typed on takes its place: the lines wait behind it, named in order; 240 over it, and TOTAL COMPOSITE: 64",
+    check: async (page) => {
+      assert.deepEqual(await echoes(page), []);
+      assert.equal(await field(page), "2 40");
+      assert.equal(await selected(page), "2 40");
+      assert.match(await alert(page), /^JAMB SCORE would be 2, .* Typed after it, waiting their turn: “S”, “A1”, “B2”, “B3”, “C4”, “A1”, “60”\.$/);
+      await act(page, "type 240");
+      await act(page, "quick soft Enter");
+      await finish(page);
+      assert.deepEqual(await echoes(page), ["240\n", "S\n", "A1\n", "B2\n", "B3\n", "C4\n", "A1\n", "60\n"]);
+      assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 64\n\n"));
+    },
+  },
+  {
+    habit: "240 S A1 B2 pasted; then, a key every 150 ms, B3, Enter, B, Enter (no grade), C4, Enter, A1, Enter, 60, Enter",
+    steps: ["paste 240 S A1 B2", "answer", `apart 150 ${keysOf(["B3", "B", "C4", "A1", "60"])}`, "answer", "wait 1100"],
+    follows: "B is held at CHEMISTRY, the lines after it waiting behind it in order; B erased, they answer their own questions: TOTAL COMPOSITE: 64",
+    check: async (page) => {
+      assert.deepEqual(await echoes(page), ["240 S A1 B2\n", "B3\n"]);
+      assert.equal(await selected(page), "B");
+      assert.match(await alert(page), /CHEMISTRY would count 0\..* Typed after it, waiting their turn: “C4”, “A1”, “60”\.$/);
+      await act(page, "quick soft Backspace");
+      await finish(page);
+      assert.deepEqual(await echoes(page), ["240 S A1 B2\n", "B3\n", "C4\n", "A1\n", "60\n"]);
+      assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 64\n\n"));
+    },
+  },
+  ...[
+    ["61 typed and held", ["type 61", "key Enter", "answer"], "61", "type 250", "61 comes back at POST UTME SCORE, held again"],
+    ["1 typed (no Enter)", ["type 1"], "1", "type 250", "1 comes back into the field at POST UTME SCORE"],
+  ].map(([what, typed, kept]) => ({
+    habit: `${what} at POST UTME SCORE, then Change of JAMB SCORE`,
+    steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "key Enter", "pause 2", "key Enter", "pause 3", "key Enter", "answer",
+      ...typed, "tap #show-answers", 'tap ::-p-aria([name="Change JAMB SCORE, 240"][role="button"])', "answer"],
+    follows: `the field holds 240, selected, and ${kept} waits for POST UTME SCORE, named; 250 answers JAMB SCORE, and ${kept} comes back there`,
+    check: async (page) => {
+      const answers = () => page.$$eval(".answer", (shown) => shown.filter((answer) => !answer.closest(".earlier")).map((answer) => answer.textContent));
+      assert.equal(await field(page), "240");
+      assert.equal(await selected(page), "240");
+      assert.deepEqual(await answers(), []);
+      assert.match(await alert(page), new RegExp(`“${kept}”, typed before the change, waits for POST UTME SCORE\\.`));
+      await act(page, "type 250");
+      await act(page, "key Enter");
+      await act(page, "answer");
+      assert.ok((await programText(page)).endsWith("POST UTME SCORE: "));
+      assert.equal((await answers())[0], "250\n");
+      assert.equal(await field(page), kept);
+      assert.doesNotMatch(await alert(page), /typed before the change/);
+    },
+  })),
+  {
+    habit: "S tapped, then, 0.35 s later, the grade that came where S was, then A1, B2, B3, C4 and A1",
+    steps: ["paste 240", "answer", "choose S", "retap 350", "answer"],
+    follows: "the grade that had just come under the finger is not taken, and says so at once; the next taps answer their own questions",
+    check: async (page) => {
+      assert.match(await alert(page), /^“[A-F]\d” was not taken: it had just appeared there\. Tap it again\.$/);
+      assert.deepEqual(await echoes(page), ["240\n", "S\n"]);
+      for (const grade of ["A1", "B2", "B3", "C4", "A1"]) await act(page, `choose ${grade}`);
+      await act(page, "pause 1");
+      assert.deepEqual(await echoes(page), ["240\n", "S\n", "A1\n", "B2\n", "B3\n", "C4\n", "A1\n"]);
+    },
+  },
+  {
+    habit: "S tapped, then A1 tapped 0.65 s after it came",
+    steps: ["paste 240", "answer", "choose S", "answer", "wait 650", "quick choose A1", "answer"],
+    follows: "A1 is taken: MATHEMATICS A1",
+    check: async (page) => {
+      assert.deepEqual(await echoes(page), ["240\n", "S\n", "A1\n"]);
+      assert.ok((await programText(page)).endsWith("MATHEMATICS: ENGLISH LANGUAGE: "));
+    },
+  },
+  {
+    habit: "A1 tapped twice, 0.37 s apart, for MATHEMATICS and ENGLISH LANGUAGE",
+    steps: ["paste 240 S", "answer", "choose A1", "retap 370", "answer"],
+    follows: "both are taken: no double tap",
+    check: async (page) => {
+      assert.deepEqual(await echoes(page), ["240 S\n", "A1\n", "A1\n"]);
+      assert.ok((await programText(page)).endsWith("ENGLISH LANGUAGE: PHYSICS: "));
+    },
+  },
+  {
+    habit: "A typed at MATHEMATICS (no Enter), then A1 tapped",
+    steps: ["paste 240 S", "answer", "type A", "choose A1", "answer"],
+    follows: "A1 answers MATHEMATICS and the field is empty, a word saying that the A was left",
+    check: async (page) => {
+      assert.deepEqual(await echoes(page), ["240 S\n", "A1\n"]);
+      assert.equal(await field(page), "");
+      assert.match(await alert(page), /^“A”, in the field, was left for “A1”\.$/);
+    },
+  },
+  {
+    habit: "240, Ctrl+D (no line end) at JAMB SCORE, then A 1 and Enter",
+    steps: ["answer", "type 240", "quick key Control+KeyD", "answer", "type A 1", "key Enter", "answer"],
+    follows: "A 1 is held: it lands on the stream question, which rejects A",
+    check: async (page) => {
+      assert.match(await alert(page), /^The stream question: the program would read A, say “Invalid input\. Try Again!” and ask again\./);
+      assert.deepEqual(await echoes(page), ["240"]);
     },
   },
   {

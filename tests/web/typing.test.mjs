@@ -105,7 +105,7 @@ function newRun(world) {
 // record that the rules are checked against.
 function newWorld(scheduler) {
   const world = {
-    scheduler, typing: newTyping(), field: "", now: 0, run: null, finished: [], offer: null, problems: [],
+    scheduler, typing: newTyping(), field: "", selected: false, warning: "", now: 0, lastKey: -Infinity, restAt: Infinity, run: null, finished: [], offer: null, problems: [],
     // Each thing typed, pasted or tapped, in order: { text, state }, state
     // "on its way", "handed" or "discarded"; what the person typed into the
     // field and has not entered (drafts).
@@ -124,23 +124,27 @@ function newWorld(scheduler) {
       // Answer again may give its first answer at once, where the new run
       // already waits: the answers it was given are what it had to give.
       const given = event.type === "again" ? event.answers.map(({ text }) => text) : event.type === "ask" && before;
-      if (action.hand !== undefined) handed(world, action.hand, given, problem);
-      else if (action.end) {
+      const { kind, text } = action;
+      if (kind === "hand") handed(world, text, given, problem);
+      else if (kind === "end") {
         if (world.run.finished || world.run.ended) continue;
         world.run.ended = true;
         if (world.run.wake) world.run.wake();
-      } else if (action.field !== undefined) world.field = action.field;
-      else if (action.endPause) world.run.endPause();
-      else if (action.run) startRun(world);
-      else if (action.check !== undefined) {
+      } else if (kind === "field") [world.field, world.selected] = [text, action.select];
+      else if (kind === "endPause") world.run.endPause();
+      else if (kind === "run") startRun(world);
+      else if (kind === "wake") world.restAt = action.at;
+      else if (kind === "warn") world.warning = text;
+      else if (kind === "check") {
         const state = world.run;
         world.checks[action.id] = { handed: state.handed, question: state.question && state.question.name };
         const { id } = action;
-        scheduler.schedule(check(state, action.check).catch(() => ""), "verdict").then((word) => {
+        scheduler.schedule(check(state, action.line).catch(() => ""), "verdict").then((word) => {
           if (world.run === state) world.send({ type: "verdict", id, word });
         });
-      }
+      } else if (!["busy", "say"].includes(kind)) problem(`an action of no kind: ${JSON.stringify(action)}`);
     }
+    if (["enter", "paste", "ctrlD", "edit"].includes(event.type)) world.lastKey = world.now;
     // At the end of a run, what was on its way is back in the field.
     if (event.type === "finish") {
       for (const unit of world.units) {
@@ -176,8 +180,12 @@ function startRun(world) {
 function handed(world, text, given, problem) {
   const run = world.run;
   if (run.finished || run.ended) return;
-  const waiting = world.units.filter((unit) => unit.state === "on its way");
-  const unit = waiting.find((one) => one.handedAs === text);
+  // In order among what was on its way at a Change (kept for the question
+  // it was typed at), and among the rest.
+  const onItsWay = world.units.filter((one) => one.state === "on its way");
+  const firstOf = (kept) => onItsWay.find((one) => !!one.kept === kept);
+  const unit = [firstOf(false), firstOf(true)].find((one) => one && one.handedAs === text) || onItsWay.find((one) => one.handedAs === text);
+  const waiting = world.units.filter((one) => one.state === "on its way" && !!one.kept === !!(unit && unit.kept));
   if (given && Object.values(given).some((answer) => `${answer}\n` === text)) {
     // An old answer, given by the replay.
   } else if (!unit) {
@@ -207,12 +215,13 @@ function heldUnit(world) {
 
 const spaced = (said) => said.replace(/\s+/g, " ").trim();
 
-// Where a thing on its way can be seen: the field, the held line and its
-// warning (what waits behind it, what was typed meanwhile), what waits.
+// Where a thing on its way can be seen: the field and the warning (a held
+// line, what waits behind it, what was typed meanwhile, what waits for its
+// own question); with no line held, what is on its way at once.
 function inSight(world, text) {
   const typing = world.typing;
-  const places = [world.field, typing.meanwhile, typing.held && typing.held.line,
-    ...typing.waiting.map((item) => item.line !== undefined ? item.line : item.text)];
+  const places = [world.field, world.warning, ...(typing.held ? [] : [typing.meanwhile,
+    ...typing.waiting.map((item) => item.line !== undefined ? item.line : item.text)])];
   return spaced(text) === "" || places.some((place) => place && spaced(place).includes(spaced(text)));
 }
 
@@ -262,21 +271,34 @@ class Type {
     // Typing over the field discards what it showed (the held line, a
     // draft, what came back).
     world.drafts = world.drafts.filter((draft) => !world.field.replace(/\s+/g, " ").includes(draft));
+    // The held line only after a rest, or erased: typing on without one
+    // begins a line of its own.
     const held = heldUnit(world);
-    if (held && world.field === held.text && this.text !== held.text) held.state = "discarded";
-    world.field = this.text;
+    const rested = world.now - world.lastKey >= readMilliseconds;
+    const over = world.selected && world.field !== "";
+    if (held && world.field === held.text && this.text !== held.text && (rested || this.text === "" || !over)) held.state = "discarded";
+    [world.field, world.selected] = [this.text, false];
     if (this.text !== "") world.drafts.push(this.text);
-    world.send({ type: "edit" });
+    world.send({ type: "edit", over });
     checkRules(world, false);
   }
   toString() { return `type ${JSON.stringify(this.text)}`; }
+}
+// A tap in the field: the caret placed, the selection gone (what is typed
+// next edits the held line, not over it).
+class Caret {
+  check() { return true; }
+  async run(world) {
+    world.selected = false;
+  }
+  toString() { return "caret"; }
 }
 class Enter {
   check() { return true; }
   async run(world) {
     const line = world.field;
     const typing = world.typing;
-    const held = typing.held;
+    const held = typing.held && typing.held.shownAt !== null && typing.held;
     const again = held && !held.edited && line === held.line;
     if (!again && (line !== "" || (!held && !typing.checking && typing.waiting.length === 0))) {
       // A line in place of the held one takes its place.
@@ -305,9 +327,9 @@ class CtrlD {
   check() { return true; }
   async run(world) {
     const text = world.field;
-    const held = world.typing.held;
+    const held = world.typing.held && world.typing.held.shownAt !== null;
     if (!held && text !== "") world.units.push({ text, handedAs: text, state: "on its way" });
-    if (held && held.edited) {
+    if (held && world.typing.held.edited) {
       // What replaced the held line goes as it is, in its place.
       const first = world.units.findIndex((one) => one.state === "on its way");
       world.units.splice(first < 0 ? world.units.length : first, 0, { text, handedAs: `${text}\n`, state: "on its way" });
@@ -319,7 +341,7 @@ class CtrlD {
   toString() { return "ctrl+d"; }
 }
 class Tap {
-  constructor(answer) { this.answer = answer; }
+  constructor(answer, refused = "") { [this.answer, this.refused] = [answer, refused]; }
   check() { return true; }
   async run(world) {
     // The buttons are those of the question the program waits at.
@@ -333,22 +355,41 @@ class Tap {
     const first = world.units.findIndex((one) => one.state === "on its way");
     if (world.typing.held && first >= 0) world.units.splice(first, 0, unit);
     else world.units.push(unit);
-    world.send({ type: "tap", answer: this.answer });
-    // A tap not taken says so, and is no answer.
+    const [field, meanwhile] = [world.field, world.typing.meanwhile];
+    world.send({ type: "tap", answer: this.answer, refused: this.refused });
+    // A tap not taken says so, and is no answer; one taken leaves the
+    // field empty, what was typed there discarded with a word.
     if (unit.state === "on its way") {
       unit.state = "discarded";
-      if (!(world.typing.told || "").includes(this.answer)) world.problems.push(`a tap on ${this.answer} dropped without a word`);
+      if (!world.warning.includes(`“${this.answer}” was not taken`)) world.problems.push(`a tap on ${this.answer} dropped without a word`);
+    } else {
+      // (What was typed while a held line was settled comes back, as its
+      // warning said.)
+      if (world.field !== meanwhile) world.problems.push(`${JSON.stringify(world.field)} left in the field by a tap`);
+      const left = world.drafts.filter((draft) => spaced(field).includes(draft));
+      if (left.length && !world.warning.includes(`“${field}”`)) world.problems.push(`${JSON.stringify(field)} left by a tap without a word`);
+      world.drafts = world.drafts.filter((draft) => !left.includes(draft));
     }
     checkRules(world, false);
   }
-  toString() { return `tap ${this.answer}`; }
+  toString() { return `tap ${this.answer}${this.refused && ` (refused: ${this.refused})`}`; }
+}
+// Time passing, the rest the model asked for at its time.
+async function advance(world, milliseconds) {
+  world.now += milliseconds;
+  if (world.restAt <= world.now) {
+    world.restAt = Infinity;
+    world.send({ type: "rest" });
+  }
 }
 class Time {
+  constructor(milliseconds) { this.milliseconds = milliseconds; }
   check() { return true; }
   async run(world) {
-    world.now += 1100;
+    await advance(world, this.milliseconds);
+    checkRules(world, false);
   }
-  toString() { return "1.1 s"; }
+  toString() { return `${this.milliseconds} ms`; }
 }
 class Key {
   check() { return true; }
@@ -404,11 +445,15 @@ class Change {
   async run(world) {
     const answers = answersOf(world.run);
     if (!answers || answers.length === 0) return;
-    const { name } = answers[this.index % answers.length];
+    const { name, text } = answers[this.index % answers.length];
     // What is on its way goes to the new run, line by line.
     world.units = world.units.flatMap((unit) => (unit.state !== "on its way" ? [unit]
-      : unit.text.split("\n").filter((line) => line !== "").map((line) => ({ text: line, handedAs: `${line}\n`, state: "on its way" }))));
+      : unit.text.split("\n").filter((line) => line !== "").map((line) => ({ text: line, handedAs: `${line}\n`, state: "on its way", kept: true }))));
     world.send({ type: "change", name, answers, toEnd: world.run.finished });
+    // Exactly the old answer in the field, selected.
+    if (world.field !== text || (text !== "" && !world.selected)) {
+      world.problems.push(`after Change of ${name}, ${JSON.stringify(world.field)} in the field, not ${JSON.stringify(text)}`);
+    }
     checkRules(world, false);
   }
   toString() { return `change #${this.index}`; }
@@ -464,11 +509,13 @@ const commands = [
   fc.constantFrom(...answersTyped).map((text) => new TypeEnter(text)),
   fc.constantFrom(...answersTyped).map((text) => new TypeEnter(text)),
   fc.constant(new Enter()),
+  fc.constant(new Caret()),
   fc.subarray(["240", "S", "A1", "B2 B3", "C4", "A1", "60"], { minLength: 1 }).map((lines) => new Paste(lines)),
   fc.constant(new CtrlD()),
   fc.constantFrom("S", "C", "A1", "B2", "C4", "0").map((answer) => new Tap(answer)),
-  fc.constantFrom("S", "C", "A1", "B2", "C4", "0").map((answer) => new Tap(answer)),
-  fc.constant(new Time()),
+  fc.tuple(fc.constantFrom("S", "C", "A1", "B2", "C4", "0"), fc.constantFrom("", "double", "new")).map(([answer, refused]) => new Tap(answer, refused)),
+  fc.constant(new Time(1100)),
+  fc.constant(new Time(150)),
   fc.constant(new Key()),
   fc.constant(new Step()),
   fc.constant(new Step()),
@@ -516,7 +563,7 @@ const examples = [
   [new TypeEnter("abc"), new TypeEnter("abc"), new Settle(), new Type("240")],
   // "abc" held, typed again as it was and entered again once read, then
   // Ctrl+D twice.
-  [new TypeEnter("abc"), new Settle(), new Time(), new TypeEnter("abc"), new CtrlD(), new CtrlD()],
+  [new TypeEnter("abc"), new Settle(), new Time(1100), new TypeEnter("abc"), new CtrlD(), new CtrlD()],
   // The input ended; 240 typed, 60 pasted, and both back in the field at
   // the run's end, joined; Change, and the field sent by Ctrl+D, or
   // entered, to the new run.
@@ -543,8 +590,8 @@ test(`random orders of typed input, taps, pauses, verdicts, Change and Start aga
       else if (world.run.wake && !world.typing.held && world.typing.waiting.length === 0) {
         await new Paste(["240 S A1 B2 B3 C4 A1 60"]).run(world);
       } else if (world.typing.held) {
-        world.now += readMilliseconds;
-        await new CtrlD().run(world);
+        await advance(world, readMilliseconds);
+        if (world.typing.held.shownAt !== null) await new CtrlD().run(world);
       }
       checkRules(world, true);
     }
