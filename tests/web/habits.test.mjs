@@ -1232,6 +1232,35 @@ const habits = [
       assert.equal(await exitStatus(page), 0);
     },
   })),
+  ...[[320, 300], [360, 300]].map(([width, height]) => ({
+    habit: `A 1 typed at MATHEMATICS on ${width} × ${height} (a phone with the keyboard up), and Enter`,
+    viewport: { width, height },
+    steps: ["paste 240 S", "answer", "type A 1", "key Enter"],
+    follows: "the field, the warning's first line and the grades A1 to C6 are in sight together, each 44 px or more",
+    check: async (page) => {
+      assert.match(await alert(page), /“A” is not a grade code/);
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      await page.screenshot({ path: path.join(buildDir, `habit-grades-${page.touch ? "phone" : "desktop"}-${width}x${height}.png`) });
+      const seen = await page.evaluate(() => {
+        const bottom = window.visualViewport.height;
+        const inSight = (box) => box.top >= 0 && box.bottom <= bottom && box.left >= 0 && box.right <= window.innerWidth;
+        const warning = document.querySelector('[role="alert"]');
+        const range = document.createRange();
+        range.setStart(warning.firstChild.firstChild, 0);
+        range.setEnd(warning.firstChild.firstChild, 1);
+        const grades = [...document.querySelectorAll('[role="group"] button')].filter((button) => /^(A1|B2|B3|C4|C5|C6)$/.test(button.textContent));
+        return {
+          field: inSight(document.querySelector("#answer").getBoundingClientRect()),
+          warning: inSight(range.getBoundingClientRect()),
+          grades: grades.filter((button) => {
+            const box = button.getBoundingClientRect();
+            return inSight(box) && box.width >= 44 && box.height >= 44;
+          }).map((button) => button.textContent),
+        };
+      });
+      assert.deepEqual(seen, { field: true, warning: true, grades: ["A1", "B2", "B3", "C4", "C5", "C6"] });
+    },
+  })),
   ...[
     ["360 × 740", { width: 360, height: 740 }],
     ["320 × 568", { width: 320, height: 568 }],
