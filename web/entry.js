@@ -208,13 +208,6 @@ document.addEventListener("click", (event) => {
   if (!event.target.closest("button") || event.target === proceed) field.focus();
 }, true);
 
-// Whether what a key inserts replaces the whole field, selected (a held
-// line typed over, web/typing.js).
-let over = false;
-field.addEventListener("beforeinput", (event) => {
-  over = event.inputType.startsWith("insert") && field.value !== "" && field.selectionStart === 0 && field.selectionEnd === field.value.length;
-});
-
 // On-screen keyboards may name no key (keydown "Unidentified", keyCode
 // 229): what they insert tells. A line end alone, inserted as text or as a
 // line break, is their Enter and goes as the Enter key does (warnings
@@ -231,7 +224,11 @@ field.addEventListener("beforeinput", (event) => {
 // would take long to lay it out).
 const heldMilliseconds = 500;
 let insertedAtPause = { what: "", at: -Infinity };
+// Whether what a key inserts replaces the whole field, selected (a held
+// line typed over, web/typing.js).
+let over = false;
 field.addEventListener("beforeinput", (event) => {
+  over = event.inputType.startsWith("insert") && field.value !== "" && field.selectionStart === 0 && field.selectionEnd === field.value.length;
   const inserted = typeof event.data === "string" ? event.data
     : event.dataTransfer ? event.dataTransfer.getData("text/plain") : null;
   const lineEnd = event.inputType === "insertLineBreak" || event.inputType === "insertParagraph" ||

@@ -18,9 +18,7 @@ export function onNewRun(start) {
 }
 
 // An event's time (`now`): given for what the person did, when they did it
-// (web/when.js); for the rest, now. A rest the model asks for is timed
-// here, the last one asked for.
-let restTimer = 0;
+// (web/when.js); for the rest, now.
 export function send(event) {
   event.field = field.value;
   if (event.now === undefined) event.now = performance.now();
@@ -33,10 +31,7 @@ export function send(event) {
     else if (kind === "endPause") run.endPause();
     else if (kind === "run") startNewRun();
     else if (kind === "say") end.textContent = text;
-    else if (kind === "wake") {
-      clearTimeout(restTimer);
-      restTimer = setTimeout(send, action.at - performance.now(), { type: "rest" });
-    } else if (kind === "check") {
+    else if (kind === "check") {
       const state = run;
       const { id } = action;
       check(state, action.line).catch(() => "").then((word) => {

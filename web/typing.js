@@ -7,8 +7,8 @@
 // comes as events too (`ask`: it waits for an answer; `pause`, `resume`,
 // `finish`), and so do each check's verdict, each tap's (taken, or refused
 // by web/taps.js as the second of a double tap or as landing on a button
-// just come), each key that changes the field (`edit`) and the end of a
-// rest that the model asked for (`rest`). Actions, each tagged by its kind:
+// just come) and each key that changes the field (`edit`). Actions, each
+// tagged by its kind:
 //   { kind: "hand", text }     hand text to the program (it no longer waits)
 //   { kind: "end" }            the input ends
 //   { kind: "field", text, select }  the field's text, selected or not
@@ -19,7 +19,6 @@
 //   { kind: "endPause" }       a replayed run's pause passes by itself
 //   { kind: "run" }            a new run starts (Change)
 //   { kind: "say", text }      the line under the field (a replay's word)
-//   { kind: "wake", at }       send { type: "rest" } at time `at`
 
 // A held line's warning can be read in this time; Enter or Ctrl+D pressed
 // before it (or before the warning came) hands nothing over. It is also
@@ -39,7 +38,8 @@ export function newTyping() {
     // The line held back with its warning: { line, word, warned, shownAt,
     // edited }: warned, when the warning came; shownAt, when the line came
     // into the field, selected (null while the person types on without a
-    // rest: it waits in the warning, and comes into the field at the rest).
+    // rest: it waits in the warning, and comes into the field once the
+    // field is empty).
     held: null,
     // Text typed in the field while lines were settled, to come back.
     meanwhile: "",
@@ -70,10 +70,10 @@ const rested = (state, now) => now - state.lastKey >= readMilliseconds;
 function warning(state) {
   const { held, meanwhile, kept } = state;
   const lines = typedLines(state);
-  return [state.told, held ? `${held.shownAt === null ? `Held: “${held.line}”, back in the field once you stop typing. ` : ""}${held.edited ? "" : `${held.word} Enter again hands it over as it is.`}` : "",
+  return [state.told, held ? `${held.shownAt === null ? `“${held.line}”: ` : ""}${held.edited ? "" : `${held.word} Enter again hands it over as it is.`}` : "",
     held && lines.length ? `Typed after it, waiting their turn: ${quoted(lines)}.` : "",
     held && meanwhile ? `“${meanwhile}”, typed meanwhile, comes back once it has gone.` : "",
-    kept ? `${quoted([...kept.lines, kept.draft].filter((line) => line))}, typed before the change, waits for ${kept.question || "the next question you answer"}.` : ""]
+    kept ? `${quoted([...kept.lines, kept.draft].filter((line) => line))} waits for ${kept.question || "its turn"}.` : ""]
     .filter((said) => said).join(" ");
 }
 
@@ -101,8 +101,10 @@ function showHeld(state, out, now) {
   state.held.shownAt = now;
 }
 
-// Hands over, in order, what waits, as far as the program has come.
-function pump(state, out) {
+// Hands over, in order, what waits, as far as the program has come; a held
+// line out of the field comes into it once it is empty.
+function pump(state, out, now) {
+  if (state.held && state.held.shownAt === null && state.field === "") showHeld(state, out, now);
   while (!state.checking && !state.held && state.waiting.length > 0 && !state.finished && !state.ended) {
     const item = state.waiting[0];
     if (item.end) {
@@ -241,7 +243,7 @@ function tap(state, out, { answer, refused }) {
   if (!state.waits || state.paused) return;
   const not = `“${answer}” was not taken: `;
   if (refused) {
-    state.told = `${not}${refused === "new" ? "it had just appeared there" : "it came as the second tap of a double tap"}. Tap it again.`;
+    state.told = `${not}${refused === "new" ? "it had just appeared there" : "it was the second tap of a double tap"}. Tap it again.`;
     return;
   }
   if (state.open || (!held && typing(state))) {
@@ -249,7 +251,7 @@ function tap(state, out, { answer, refused }) {
     return;
   }
   const shown = held && held.shownAt !== null ? held.line : !held && state.replay && state.replay.placed;
-  state.told = field !== "" && field !== shown ? `“${field}”, in the field, was left for “${answer}”.` : "";
+  state.told = field !== "" && field !== shown ? `“${field}” was left for “${answer}”.` : "";
   if (field !== "") setField(state, out, "");
   state.held = null;
   hand(state, out, `${answer}\n`);
@@ -267,22 +269,12 @@ function edit(state, out, { now, over }) {
     else if (over && (!rested(state, now) || now < held.shownAt)) held.shownAt = null;
     else held.edited = true;
   }
-  if (state.held && state.held.shownAt === null) out.push({ kind: "wake", at: now + readMilliseconds });
-}
-
-// The rest the model asked for: the held line that waited for it into the
-// field, unless typing went on meanwhile.
-function rest(state, out, { now }) {
-  const { held } = state;
-  if (!held || held.shownAt !== null) return;
-  if (rested(state, now)) showHeld(state, out, now);
-  else out.push({ kind: "wake", at: state.lastKey + readMilliseconds });
 }
 
 // The verdict is for the line where it was checked: if anything else
 // reached the program meanwhile, the line is checked again. Held: into the
 // field, selected, or, while the person types on, into the warning until
-// the rest (what it has typed since Enter stays in the field).
+// the field is empty (what was typed since Enter stays in the field).
 function verdict(state, out, { id, word, now }) {
   const checking = state.checking;
   if (!checking || checking.id !== id) return;
@@ -296,8 +288,7 @@ function verdict(state, out, { id, word, now }) {
     return;
   }
   state.held = { line: item.line, word: said, warned: now, shownAt: null, edited: false };
-  if (state.field === "" || rested(state, now)) showHeld(state, out, now);
-  else rest(state, out, { now });
+  if (rested(state, now)) showHeld(state, out, now);
 }
 
 function ask(state, out, { question }) {
@@ -375,7 +366,7 @@ const handlers = {
   enter, paste: (state, out, { text }) => {
     if (text !== "") state.waiting.push({ text });
   },
-  ctrlD, tap, edit, rest, verdict, ask, pause, resume: (state) => {
+  ctrlD, tap, edit, verdict, ask, pause, resume: (state) => {
     state.paused = false;
   },
   finish, start, again, change,
@@ -394,7 +385,7 @@ export function update(state, event) {
     if (event.type !== "paste") state.told = "";
     state.lastKey = event.now;
   }
-  pump(state, out);
+  pump(state, out, event.now);
   const shown = warning(state);
   if (shown !== state.shown) {
     state.shown = shown;

@@ -942,14 +942,14 @@ const habits = [
       assert.equal(await field(page), "240");
       assert.equal(await selected(page), "240");
       assert.deepEqual(await answers(), []);
-      assert.match(await alert(page), new RegExp(`“${kept}”, typed before the change, waits for POST UTME SCORE\\.`));
+      assert.match(await alert(page), new RegExp(`^“${kept}” waits for POST UTME SCORE\\.$`));
       await act(page, "type 250");
       await act(page, "key Enter");
       await act(page, "answer");
       assert.ok((await programText(page)).endsWith("POST UTME SCORE: "));
       assert.equal((await answers())[0], "250\n");
       assert.equal(await field(page), kept);
-      assert.doesNotMatch(await alert(page), /typed before the change/);
+      assert.doesNotMatch(await alert(page), /waits for/);
     },
   })),
   {
@@ -985,11 +985,11 @@ const habits = [
   {
     habit: "A typed at MATHEMATICS (no Enter), then A1 tapped",
     steps: ["paste 240 S", "answer", "type A", "choose A1", "answer"],
-    follows: "A1 answers MATHEMATICS and the field is empty, a word saying that the A was left",
+    follows: "A1 answers MATHEMATICS and the field is empty, a word saying that the A was left for it",
     check: async (page) => {
       assert.deepEqual(await echoes(page), ["240 S\n", "A1\n"]);
       assert.equal(await field(page), "");
-      assert.match(await alert(page), /^“A”, in the field, was left for “A1”\.$/);
+      assert.match(await alert(page), /^“A” was left for “A1”\.$/);
     },
   },
   {

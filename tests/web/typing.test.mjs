@@ -105,7 +105,7 @@ function newRun(world) {
 // record that the rules are checked against.
 function newWorld(scheduler) {
   const world = {
-    scheduler, typing: newTyping(), field: "", selected: false, warning: "", now: 0, lastKey: -Infinity, restAt: Infinity, run: null, finished: [], offer: null, problems: [],
+    scheduler, typing: newTyping(), field: "", selected: false, warning: "", now: 0, lastKey: -Infinity, run: null, finished: [], offer: null, problems: [],
     // Each thing typed, pasted or tapped, in order: { text, state }, state
     // "on its way", "handed" or "discarded"; what the person typed into the
     // field and has not entered (drafts).
@@ -133,7 +133,6 @@ function newWorld(scheduler) {
       } else if (kind === "field") [world.field, world.selected] = [text, action.select];
       else if (kind === "endPause") world.run.endPause();
       else if (kind === "run") startRun(world);
-      else if (kind === "wake") world.restAt = action.at;
       else if (kind === "warn") world.warning = text;
       else if (kind === "check") {
         const state = world.run;
@@ -374,20 +373,11 @@ class Tap {
   }
   toString() { return `tap ${this.answer}${this.refused && ` (refused: ${this.refused})`}`; }
 }
-// Time passing, the rest the model asked for at its time.
-async function advance(world, milliseconds) {
-  world.now += milliseconds;
-  if (world.restAt <= world.now) {
-    world.restAt = Infinity;
-    world.send({ type: "rest" });
-  }
-}
 class Time {
   constructor(milliseconds) { this.milliseconds = milliseconds; }
   check() { return true; }
   async run(world) {
-    await advance(world, this.milliseconds);
-    checkRules(world, false);
+    world.now += this.milliseconds;
   }
   toString() { return `${this.milliseconds} ms`; }
 }
@@ -483,6 +473,7 @@ async function ownTotal(answers) {
 
 async function finishedTotals(world) {
   for (const state of world.finished) {
+    assert.ok([0, 1].includes(state.status), `a run ended with ${state.status}`);
     if (state.status !== 0) continue;
     const total = (state.text.match(/TOTAL COMPOSITE: (\S+)\n/) || [])[1];
     const answers = answersOf(state);
@@ -573,9 +564,31 @@ const examples = [
   // typed over, and S tapped in its place, before 240.
   [new TypeEnter("abc"), new TypeEnter("240"), new Settle(), new Type("C4"), new Tap("S")],
 ];
+// Rare orders, tried in every run from where they begin (the answers of
+// the worked example given so far): a hurried thumb.
+const rare = [
+  // A whole run typed a key every 150 ms over a held 2 40, the verdict in
+  // before the next key; and after it.
+  [0, [new TypeEnter("2 40"), new Settle(), new Time(150), new TypeEnter("S"), new Time(150), new TypeEnter("A1"), new Time(150),
+    new TypeEnter("60"), new Settle(), new Time(1100), new TypeEnter("240"), new Settle()]],
+  [0, [new TypeEnter("2 40"), new Time(150), new Type("S"), new Settle(), new Time(150), new Enter(), new Settle(), new Time(1100),
+    new Type(""), new Settle()]],
+  // The held line edited in place at once (the caret placed), not typed over.
+  [0, [new TypeEnter("2 40"), new Settle(), new Caret(), new Type("240"), new Enter(), new Settle()]],
+  // Change of JAMB SCORE with a line held, or half typed, at POST UTME SCORE;
+  // and at the stream question with lines waiting behind a held one.
+  [7, [new TypeEnter("61"), new Settle(), new Change(0), new Settle(), new Enter(), new Settle()]],
+  [7, [new Type("1"), new Change(0), new Settle(), new TypeEnter("250"), new Settle()]],
+  [1, [new TypeEnter("abc"), new Settle(), new Time(150), new TypeEnter("S"), new Change(0), new Settle(), new Enter(), new Settle()]],
+  // Taps refused, and a tap with text half typed.
+  [1, [new Settle(), new Tap("S", "new"), new Tap("S", "double"), new Type("A"), new Tap("S"), new Settle()]],
+  // A part sent without its line end, then a line.
+  [0, [new Type("240"), new CtrlD(), new Settle(), new TypeEnter("A 1"), new Settle()]],
+];
 const startScheduler = () => fc.sample(fc.scheduler(), { seed, numRuns: 1 })[0];
 for (const [from, start, count] of [["from the first question", fc.constant(0), 0], ["from a dialogue under way or ended", fc.integer({ min: 1, max: 8 }), 1]]) {
-const settings = { seed, numRuns: runs + examples.length, examples: examples.map((sequence) => [startScheduler(), count, sequence]) };
+const tried = [...examples.map((sequence) => [count, sequence]), ...rare.filter(([at]) => (at > 0) === (count > 0))];
+const settings = { seed, numRuns: runs + tried.length, examples: tried.map(([at, sequence]) => [startScheduler(), at, sequence]) };
 test(`random orders of typed input, taps, pauses, verdicts, Change and Start again, ${from} (seed ${seed})`, async () => {
   await fc.assert(fc.asyncProperty(fc.scheduler(), start, fc.commands(commands, { maxCommands: 30 }), async (scheduler, count, sequence) => {
     const world = newWorld(scheduler);
@@ -590,11 +603,15 @@ test(`random orders of typed input, taps, pauses, verdicts, Change and Start aga
       else if (world.run.wake && !world.typing.held && world.typing.waiting.length === 0) {
         await new Paste(["240 S A1 B2 B3 C4 A1 60"]).run(world);
       } else if (world.typing.held) {
-        await advance(world, readMilliseconds);
-        if (world.typing.held.shownAt !== null) await new CtrlD().run(world);
+        // A line typed on over the held one entered, then the held line
+        // sent as it is once read.
+        world.now += readMilliseconds;
+        await new (world.typing.held.shownAt === null ? Enter : CtrlD)().run(world);
       }
       checkRules(world, true);
     }
+    // A run that stalls, or that the page's side of it makes throw, fails.
+    assert.ok(world.run.finished, `the run never came to its end: ${JSON.stringify({ typing: world.typing, text: world.run.text.slice(-80) })}`);
     if (process.env.TALLY) tally(world);
     await finishedTotals(world);
   }), settings);
