@@ -144,12 +144,13 @@ function newWorld(scheduler) {
       } else if (!["busy", "say"].includes(kind)) problem(`an action of no kind: ${JSON.stringify(action)}`);
     }
     if (["enter", "paste", "ctrlD", "edit"].includes(event.type)) world.lastKey = world.now;
+    if (["enter", "ctrlD", "edit"].includes(event.type)) world.tapWord = false;
     // At the end of a run, what was on its way is back in the field.
     if (event.type === "finish") {
       for (const unit of world.units) {
         if (unit.state !== "on its way") continue;
         unit.state = "back in the field";
-        world.drafts.push(unit.text.replace(/\s+/g, " ").trim());
+        world.drafts.push({ text: unit.text.replace(/\s+/g, " ").trim() });
       }
     }
     // A line is held only at the question it was checked at, nothing else
@@ -163,7 +164,12 @@ function newWorld(scheduler) {
       // The first of what waits: the first on its way with its text.
       const unit = world.units.find((one) => one.state === "on its way" && one.text === world.typing.held.line);
       if (!unit) problem(`${JSON.stringify(world.typing.held.line)} held, and nothing on its way is that line`);
+      else unit.word = event.word;
       world.heldUnits.set(world.typing.held, unit);
+      // Put back in the field, it is selected, to be typed over.
+      if (actions.some((action) => action.kind === "field" && action.text === world.typing.held.line) && !world.selected) {
+        problem("a held line put in the field, not selected");
+      }
     }
   };
   return world;
@@ -224,17 +230,22 @@ function inSight(world, text) {
   return spaced(text) === "" || places.some((place) => place && spaced(place).includes(spaced(text)));
 }
 
+// Whether the field shows a draft: what was typed before a Change shows
+// in the warning, not in the field, until it comes back.
+const shows = (world, draft, field = world.field) => spaced(field).includes(draft.text) &&
+  !(draft.kept && world.warning.includes(`“${draft.text}”`));
+
 // The field's text entered or sent: the drafts it shows go with it, each
 // as whole words of it, once, the longest first (what came back at a run's
 // end is several, joined).
 function draftsSent(world, text) {
   let rest = ` ${spaced(text)} `;
   const gone = new Set();
-  const longestFirst = world.drafts.map((draft, index) => index).sort((one, other) => world.drafts[other].length - world.drafts[one].length);
+  const longestFirst = world.drafts.map((draft, index) => index).sort((one, other) => world.drafts[other].text.length - world.drafts[one].text.length);
   for (const index of longestFirst) {
-    const draft = world.drafts[index];
+    const draft = world.drafts[index].text;
     const at = rest.indexOf(` ${draft} `);
-    if (at < 0) continue;
+    if (at < 0 || !shows(world, world.drafts[index], text)) continue;
     rest = rest.slice(0, at) + rest.slice(at + draft.length + 1);
     gone.add(index);
   }
@@ -249,8 +260,33 @@ function checkRules(world, settled) {
     if (run.finished && !inSight(world, unit.text)) unit.state = "discarded";  // the run ended without it
     else if (!inSight(world, unit.text)) world.problems.push(`${JSON.stringify(unit.text)} lost`);
   }
-  for (const draft of world.drafts) {
+  for (const { text: draft } of world.drafts) {
     if (!run.finished && !inSight(world, draft)) world.problems.push(`${JSON.stringify(draft)}, typed, lost`);
+  }
+  // What the person sees above the field: a held line's word, with what
+  // Enter again does, and the line itself where the field does not show
+  // it; what waits behind it, in order; a tap's word until the next key;
+  // else nothing.
+  const held = heldUnit(world);
+  const warning = world.warning;
+  if (held && !warning.includes(`${held.word} Enter again hands it over as it is.`)) world.problems.push(`the word on ${JSON.stringify(held.text)} not shown`);
+  if (held && world.field !== held.text && !warning.includes(`“${held.text}”`)) world.problems.push(`${JSON.stringify(held.text)}, held, out of sight`);
+  const listed = (warning.match(/Typed after it, waiting their turn: (“.*?”)\.(?: |$)/) || [])[1];
+  if (listed !== undefined) {
+    // In order (what waited for its own question after a Change comes
+    // among them where it was given back).
+    const behind = world.units.filter((unit) => unit.state === "on its way" && unit !== held && !unit.kept).map((unit) => spaced(unit.text));
+    const named = listed.slice(1, -1).split("”, “").map(spaced);
+    let at = 0;
+    for (const text of named) if (text === behind[at]) at += 1;
+    if (at < behind.length) world.problems.push(`waiting, as the warning says: ${listed}, not ${behind}`);
+  }
+  if (!world.tapWord && /was not taken|was left for/.test(warning)) world.problems.push(`a tap's word after a key: ${warning}`);
+  const onItsWay = world.units.some((unit) => unit.state === "on its way") || world.drafts.length > 0;
+  // (What the field held at a Change, an old answer put there included,
+  // may wait for its turn.)
+  if (!onItsWay && !world.tapWord && !/^(“.*”)+ waits for its turn\.$/.test(warning) && warning !== "" && !run.finished) {
+    world.problems.push(`a warning with nothing on its way: ${warning}`);
   }
   // No stall: with the program waiting and nothing held, nothing waits.
   if (settled && typing.waits && !typing.held && typing.waiting.length > 0 && run.wake) {
@@ -269,7 +305,7 @@ class Type {
   async run(world) {
     // Typing over the field discards what it showed (the held line, a
     // draft, what came back).
-    world.drafts = world.drafts.filter((draft) => !world.field.replace(/\s+/g, " ").includes(draft));
+    world.drafts = world.drafts.filter((draft) => !shows(world, draft));
     // The held line only after a rest, or erased: typing on without one
     // begins a line of its own.
     const held = heldUnit(world);
@@ -277,7 +313,7 @@ class Type {
     const over = world.selected && world.field !== "";
     if (held && world.field === held.text && this.text !== held.text && (rested || this.text === "" || !over)) held.state = "discarded";
     [world.field, world.selected] = [this.text, false];
-    if (this.text !== "") world.drafts.push(this.text);
+    if (this.text !== "") world.drafts.push({ text: this.text });
     world.send({ type: "edit", over });
     checkRules(world, false);
   }
@@ -358,6 +394,7 @@ class Tap {
     world.send({ type: "tap", answer: this.answer, refused: this.refused });
     // A tap not taken says so, and is no answer; one taken leaves the
     // field empty, what was typed there discarded with a word.
+    world.tapWord = world.warning.includes(this.answer);
     if (unit.state === "on its way") {
       unit.state = "discarded";
       if (!world.warning.includes(`“${this.answer}” was not taken`)) world.problems.push(`a tap on ${this.answer} dropped without a word`);
@@ -365,7 +402,7 @@ class Tap {
       // (What was typed while a held line was settled comes back, as its
       // warning said.)
       if (world.field !== meanwhile) world.problems.push(`${JSON.stringify(world.field)} left in the field by a tap`);
-      const left = world.drafts.filter((draft) => spaced(field).includes(draft));
+      const left = world.drafts.filter((draft) => shows(world, draft, field));
       if (left.length && !world.warning.includes(`“${field}”`)) world.problems.push(`${JSON.stringify(field)} left by a tap without a word`);
       world.drafts = world.drafts.filter((draft) => !left.includes(draft));
     }
@@ -437,6 +474,7 @@ class Change {
     if (!answers || answers.length === 0) return;
     const { name, text } = answers[this.index % answers.length];
     // What is on its way goes to the new run, line by line.
+    for (const draft of world.drafts) draft.kept = true;
     world.units = world.units.flatMap((unit) => (unit.state !== "on its way" ? [unit]
       : unit.text.split("\n").filter((line) => line !== "").map((line) => ({ text: line, handedAs: `${line}\n`, state: "on its way", kept: true }))));
     world.send({ type: "change", name, answers, toEnd: world.run.finished });
