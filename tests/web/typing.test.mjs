@@ -164,7 +164,7 @@ function newWorld(scheduler) {
       // The first of what waits: the first on its way with its text.
       const unit = world.units.find((one) => one.state === "on its way" && one.text === world.typing.held.line);
       if (!unit) problem(`${JSON.stringify(world.typing.held.line)} held, and nothing on its way is that line`);
-      else unit.word = event.word;
+      else [unit.word, unit.heldAt] = [event.word, world.now];
       world.heldUnits.set(world.typing.held, unit);
       // Put back in the field, it is selected, to be typed over.
       if (actions.some((action) => action.kind === "field" && action.text === world.typing.held.line) && !world.selected) {
@@ -185,6 +185,14 @@ function startRun(world) {
 function handed(world, text, given, problem) {
   const run = world.run;
   if (run.finished || run.ended) return;
+  // A Change's new run, nothing done since: each question it asks that had
+  // an answer gets that answer.
+  const replay = world.replay;
+  if (replay && replay.run === run && world.clean && run.question && run.question.name in replay.given) {
+    const old = `${replay.given[run.question.name]}\n`;
+    if (text !== old) problem(`${run.question.name} given ${JSON.stringify(text)}, not its old answer ${JSON.stringify(old)}`);
+    delete replay.given[run.question.name];
+  }
   // In order among what was on its way at a Change (kept for the question
   // it was typed at), and among the rest.
   const onItsWay = world.units.filter((one) => one.state === "on its way");
@@ -288,6 +296,10 @@ function checkRules(world, settled) {
   if (!onItsWay && !world.tapWord && !/^(“.*”)+ waits for its turn\.$/.test(warning) && warning !== "" && !run.finished) {
     world.problems.push(`a warning with nothing on its way: ${warning}`);
   }
+  const replay = world.replay;
+  if (settled && replay && replay.run === run && world.clean && run.wake && run.question && run.question.name in replay.given) {
+    world.problems.push(`${run.question.name} asked again after a Change, its old answer not given`);
+  }
   // No stall: with the program waiting and nothing held, nothing waits.
   if (settled && typing.waits && !typing.held && typing.waiting.length > 0 && run.wake) {
     world.problems.push(`a stall: ${JSON.stringify(typing.waiting)} waits while the program waits`);
@@ -314,6 +326,7 @@ class Type {
     if (held && world.field === held.text && this.text !== held.text && (rested || this.text === "" || !over)) held.state = "discarded";
     [world.field, world.selected] = [this.text, false];
     if (this.text !== "") world.drafts.push({ text: this.text });
+    world.clean = false;
     world.send({ type: "edit", over });
     checkRules(world, false);
   }
@@ -328,9 +341,19 @@ class Caret {
   }
   toString() { return "caret"; }
 }
+// Enter or Ctrl+D on the held line as it came back, before its warning can
+// have been read (a second), hands nothing over, and leaves it held.
+function readFirst(world, send) {
+  const unit = heldUnit(world);
+  const early = unit && world.field === unit.text && world.now - unit.heldAt < readMilliseconds;
+  const handed = world.run.handed;
+  send();
+  if (early && (world.run.handed !== handed || heldUnit(world) !== unit)) world.problems.push(`${JSON.stringify(unit.text)} let go before its warning was read`);
+}
 class Enter {
   check() { return true; }
   async run(world) {
+    world.clean = false;
     const line = world.field;
     const typing = world.typing;
     const held = typing.held && typing.held.shownAt !== null && typing.held;
@@ -343,7 +366,7 @@ class Enter {
       else world.units.push(unit);
     }
     draftsSent(world, line);
-    world.send({ type: "enter", line, marked: "" });
+    readFirst(world, () => world.send({ type: "enter", line, marked: "" }));
     checkRules(world, false);
   }
   toString() { return "enter"; }
@@ -353,6 +376,7 @@ class Paste {
   check() { return true; }
   async run(world) {
     world.units.push({ text: this.text, handedAs: this.text, state: "on its way" });
+    world.clean = false;
     world.send({ type: "paste", text: this.text });
     checkRules(world, false);
   }
@@ -370,7 +394,8 @@ class CtrlD {
       world.units.splice(first < 0 ? world.units.length : first, 0, { text, handedAs: `${text}\n`, state: "on its way" });
     }
     draftsSent(world, text);
-    world.send({ type: "ctrlD" });
+    world.clean = false;
+    readFirst(world, () => world.send({ type: "ctrlD" }));
     checkRules(world, false);
   }
   toString() { return "ctrl+d"; }
@@ -391,6 +416,7 @@ class Tap {
     if (world.typing.held && first >= 0) world.units.splice(first, 0, unit);
     else world.units.push(unit);
     const [field, meanwhile] = [world.field, world.typing.meanwhile];
+    world.clean = false;
     world.send({ type: "tap", answer: this.answer, refused: this.refused });
     // A tap not taken says so, and is no answer; one taken leaves the
     // field empty, what was typed there discarded with a word.
@@ -450,6 +476,7 @@ class StartAgain {
     world.offer = answers && { answers: answers.filter(({ readable, text }) => readable || text !== ""), toEnd: before.finished };
     for (const unit of world.units) if (unit.state === "on its way") unit.state = "discarded";
     world.drafts = [];
+    world.clean = false;
     world.send({ type: "start" });
     startRun(world);
     checkRules(world, false);
@@ -460,6 +487,7 @@ class AnswerAgain {
   check() { return true; }
   async run(world) {
     if (!world.offer || world.offer.answers.length === 0 || world.run.handed > 0) return;
+    world.clean = false;
     world.send({ type: "again", ...world.offer });
     world.offer = null;
     checkRules(world, false);
@@ -478,6 +506,8 @@ class Change {
     world.units = world.units.flatMap((unit) => (unit.state !== "on its way" ? [unit]
       : unit.text.split("\n").filter((line) => line !== "").map((line) => ({ text: line, handedAs: `${line}\n`, state: "on its way", kept: true }))));
     world.send({ type: "change", name, answers, toEnd: world.run.finished });
+    world.clean = true;
+    world.replay = { run: world.run, given: Object.fromEntries(answers.filter((answer) => answer.readable && answer.name !== name).map((answer) => [answer.name, answer.text])) };
     // Exactly the old answer in the field, selected.
     if (world.field !== text || (text !== "" && !world.selected)) {
       world.problems.push(`after Change of ${name}, ${JSON.stringify(world.field)} in the field, not ${JSON.stringify(text)}`);
