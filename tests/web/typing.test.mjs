@@ -421,6 +421,7 @@ class Tap {
     // A tap not taken says so, and is no answer; one taken leaves the
     // field empty, what was typed there discarded with a word.
     world.tapWord = world.warning.includes(this.answer);
+    if (this.refused && unit.state === "handed") world.problems.push(`a tap refused (${this.refused}) answered`);
     if (unit.state === "on its way") {
       unit.state = "discarded";
       if (!world.warning.includes(`“${this.answer}” was not taken`)) world.problems.push(`a tap on ${this.answer} dropped without a word`);
