@@ -6,7 +6,7 @@ import {
 import { commercial, grades, jambQuestion, putmeQuestion, streamQuestion } from "./questions.js";
 import { atPause, run } from "./run.js";
 import { noteButtons, secondTap, tapAnswers, tapRefused } from "./taps.js";
-import { send } from "./lines.js";
+import { insertingAtPause, send } from "./lines.js";
 import { timeOf, typedAt } from "./when.js";
 
 // The field asks for what the question wants: digits for the scores, a
@@ -55,17 +55,10 @@ export function ask(question) {
 // button to go on.
 export function showPaused(paused) {
   noteButtons();
-  if (paused) selectTypedAtPause();
   entry.classList.toggle("paused", paused);
   label.textContent = paused ? pausedLabel : answerLabel;
   field.placeholder = paused ? "Paused" : "";
   proceed.hidden = !paused;
-}
-
-// Types text into the field where its caret is, as a key would.
-function typeIntoField(text) {
-  field.focus();
-  field.setRangeText(text, field.selectionStart, field.selectionEnd, "end");
 }
 
 // A pause ends at a key that types a character, Enter, Space or Escape,
@@ -76,7 +69,7 @@ function typeIntoField(text) {
 // pause it went down at. Keys with Ctrl, Meta or Alt are the browser's
 // (copy, zoom, find) and end no pause.
 document.addEventListener("keydown", (event) => {
-  unrest(timeOf(event));
+  send({ type: "key", now: timeOf(event) });
   if (!atPause() || event.isComposing || event.ctrlKey || event.metaKey || event.altKey) return;
   const character = [...event.key].length === 1 && event.key !== " ";
   if (!character && !["Enter", " ", "Escape"].includes(event.key)) return;
@@ -84,103 +77,16 @@ document.addEventListener("keydown", (event) => {
   event.stopImmediatePropagation();
   if (event.repeat) return;
   run.endPause();
-  if (character) typeAtPause(event.key, timeOf(event));
+  if (character) send({ type: "pauseKey", text: event.key, now: timeOf(event) });
 }, true);
 
-// A character typed at a pause ends it and stays in the field, where it is
-// seen: it never answers a question unseen. Typed on at once, it begins
-// the answer (6 at the last pause, then 0 at once: 60). But once the hand
-// rests, or when another pause comes, what was typed at the pauses is
-// selected, so that the answer typed next replaces it: a 1 pressed only to
-// go on does not make the 60 typed later into 160. Keys typed at later
-// pauses are added after it, in order, never in its place (6 at one pause,
-// 0 at the next: 60, not 0), and a line that still holds them is held at
-// Enter with a word that they were typed at pauses. Typing that goes on
-// after the pause, or a change to the field, leaves the text as it is, and
-// makes it the person's own. The rest counts from the key's own time to
-// the next key's: a key that went down before the hand had rested, handled
-// only after the rest's selection on a busy page, finds the field as the
-// hand left it.
-const restMilliseconds = 1000;
-// The field's text around what was typed, when the last key of it went
-// down, the rest's timer, and the browser's own insertion of it under way
-// (a word being composed), which is one key press, and ends one pause.
-let typedAtPause = null;
-function keepTypedAtPause(at) {
-  if (typedAtPause === null) {
-    const text = field.value;
-    typedAtPause = {
-      before: text.slice(0, field.selectionStart), after: text.slice(field.selectionEnd), timer: 0, inserting: false, endedPause: false,
-    };
-  }
-  typedAtPause.at = at;
-  typedAtPause.selected = false;
-  clearTimeout(typedAtPause.timer);
-  typedAtPause.timer = setTimeout(selectTypedAtPause, restMilliseconds, true);
-}
-export function forgetTypedAtPause() {
-  if (typedAtPause !== null) clearTimeout(typedAtPause.timer);
-  typedAtPause = null;
-}
-// Where what was typed at the pauses is in the field; null once it is gone.
-function typedAtPauseSpan() {
-  if (typedAtPause === null) return null;
-  const { before, after } = typedAtPause;
-  const text = field.value;
-  const end = text.length - after.length;
-  return end > before.length && text.startsWith(before) && text.endsWith(after) ? { start: before.length, end } : null;
-}
-// Selected (`selected`) at a rest, 2 (`rested`), or as another pause
-// comes, 1.
-function selectTypedAtPause(rested) {
-  if (typedAtPause === null || typedAtPause.inserting) return;
-  clearTimeout(typedAtPause.timer);
-  const span = typedAtPauseSpan();
-  if (span === null) {
-    forgetTypedAtPause();
-    return;
-  }
-  field.setSelectionRange(span.start, span.end);
-  typedAtPause.selected = rested ? 2 : 1;
-}
-// The caret after what earlier pauses left selected.
-function afterTypedAtPause() {
-  const span = typedAtPause !== null && typedAtPause.selected ? typedAtPauseSpan() : null;
-  if (span !== null && field.selectionStart === span.start && field.selectionEnd === span.end) {
-    field.setSelectionRange(span.end, span.end);
-  }
-}
-// A key at a pause goes there.
-function typeAtPause(text, at) {
-  afterTypedAtPause();
-  keepTypedAtPause(at);
-  typeIntoField(text);
-}
-// A key that went down (`at`) before the hand had rested undoes the rest.
-function unrest(at) {
-  if (typedAtPause === null || typedAtPause.selected !== 2 || at - typedAtPause.at >= restMilliseconds) return;
-  afterTypedAtPause();
-  keepTypedAtPause(typedAtPause.at);
-}
-// The browser's own insertion of what was typed at a pause (a word that an
-// on-screen keyboard composes goes in over several inputs, up to the end
-// of its composition) ends that pause once it is in, and no other.
+// What a key types at a pause, and the browser's own insertion of it, is
+// the model's (web/typing.js); `paused`: whether the run is at a pause still.
 field.addEventListener("input", (event) => {
-  if (typedAtPause === null) return;
-  if (typedAtPause.inserting) {
-    typedAtPause.inserting = event.isComposing;
-    if (atPause() && !typedAtPause.endedPause) run.endPause();
-    typedAtPause.endedPause = true;
-    keepTypedAtPause(typedAt(event));
-    if (!typedAtPause.inserting && atPause()) selectTypedAtPause();
-  } else {
-    forgetTypedAtPause();
-  }
+  send({ type: "pauseInput", now: typedAt(event), composing: event.isComposing, paused: atPause() });
 });
 field.addEventListener("compositionend", () => {
-  if (typedAtPause === null || !typedAtPause.inserting) return;
-  typedAtPause.inserting = false;
-  if (atPause()) selectTypedAtPause();
+  send({ type: "compositionEnd", paused: atPause() });
 });
 
 // A tap ends a pause: a press and a release with the pointer in place,
@@ -235,7 +141,7 @@ field.addEventListener("beforeinput", (event) => {
     (typeof inserted === "string" && /^(\r\n?|\n)$/.test(inserted));
   if (atPause() && event.inputType.startsWith("insert")) {
     // The rest of a word begun at an earlier pause.
-    if (typedAtPause !== null && typedAtPause.inserting && event.isComposing) return;
+    if (insertingAtPause() && event.isComposing) return;
     const what = lineEnd ? "\n" : event.inputType + ":" + inserted;
     const now = typedAt(event);
     const held = what === insertedAtPause.what && now - insertedAtPause.at < heldMilliseconds;
@@ -251,11 +157,9 @@ field.addEventListener("beforeinput", (event) => {
         // the page changes under it (the pause's end).
         event.preventDefault();
         run.endPause();
-        typeAtPause(inserted, now);
+        send({ type: "pauseKey", text: inserted, now });
       } else {
-        keepTypedAtPause(now);
-        typedAtPause.inserting = true;
-        typedAtPause.endedPause = false;
+        send({ type: "pauseInsert", now });
       }
       return;
     }
@@ -283,13 +187,7 @@ field.addEventListener("beforeinput", (event) => {
 // they are: they are answers meant as they stand. `now`: when the key or
 // tap was.
 function enter(now) {
-  const span = typedAtPauseSpan();
-  const marked = span === null ? "" : field.value.slice(span.start, span.end);
-  forgetTypedAtPause();
-  send({
-    type: "enter", line: field.value, now,
-    marked: marked && `“${marked}” was typed at ${[...marked].length > 1 ? "the pauses, each key ending one" : "a pause, to end it"}.`,
-  });
+  send({ type: "enter", line: field.value, now });
 }
 
 field.addEventListener("keydown", (event) => {
@@ -299,7 +197,6 @@ field.addEventListener("keydown", (event) => {
     if (!event.repeat) enter(timeOf(event));
   } else if (event.ctrlKey && !event.altKey && (event.key === "d" || event.key === "D")) {
     event.preventDefault();
-    forgetTypedAtPause();
     send({ type: "ctrlD", now: timeOf(event) });
   }
 });

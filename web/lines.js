@@ -7,9 +7,12 @@ import { showWarning } from "./warning.js";
 import { setBusy } from "./console.js";
 import { endInput, handOver, run } from "./run.js";
 import { check } from "./check.js";
-import { newTyping, update } from "./typing.js";
+import { newTyping, readMilliseconds, update } from "./typing.js";
 
 const typing = newTyping();
+
+// The browser's own insertion of what was typed at a pause under way.
+export const insertingAtPause = () => !!typing.typed && typing.typed.inserting;
 
 // A new run, for a change: given by web/start.js.
 let startNewRun = null;
@@ -21,6 +24,8 @@ export function onNewRun(start) {
 // (web/when.js); for the rest, now.
 export function send(event) {
   event.field = field.value;
+  event.start = field.selectionStart;
+  event.end = field.selectionEnd;
   if (event.now === undefined) event.now = performance.now();
   for (const action of update(typing, event)) {
     const { kind, text } = action;
@@ -31,6 +36,11 @@ export function send(event) {
     else if (kind === "endPause") run.endPause();
     else if (kind === "run") startNewRun();
     else if (kind === "say") end.textContent = text;
+    else if (kind === "range") field.setSelectionRange(action.start, action.end);
+    else if (kind === "type") {
+      field.focus();
+      field.setRangeText(text, field.selectionStart, field.selectionEnd, "end");
+    } else if (kind === "rest") setTimeout(send, readMilliseconds, { type: "rest", id: action.id });
     else if (kind === "check") {
       const state = run;
       const { id } = action;

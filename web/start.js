@@ -10,7 +10,7 @@ import { setBusy } from "./console.js";
 import { page, run, startRun } from "./run.js";
 import { tapAnswers } from "./taps.js";
 import { onNewRun, send } from "./lines.js";
-import { ask, forgetTypedAtPause, showPaused } from "./entry.js";
+import { ask, showPaused } from "./entry.js";
 import { onStartAgain, showResult } from "./result.js";
 import { answersOf } from "./answers.js";
 import { closeAnswers, showAnswers } from "./change.js";
@@ -106,7 +106,6 @@ function start(offering = true) {
     back = null;
     send({ type: "start" });
   }
-  forgetTypedAtPause();
   showPaused(false);
   startRun();
   closeAnswers();

@@ -19,6 +19,14 @@
 //   { kind: "endPause" }       a replayed run's pause passes by itself
 //   { kind: "run" }            a new run starts (Change)
 //   { kind: "say", text }      the line under the field (a replay's word)
+//   { kind: "range", start, end }  the field's selection
+//   { kind: "type", text }     text typed at the field's selection, as a key would
+//   { kind: "rest", id }       report { type: "rest", id } once the hand can
+//                              have rested (readMilliseconds)
+// Keys at a pause come as `pauseKey` (text), `pauseInsert` (the browser's
+// own insertion begins), `pauseInput` and `compositionEnd` (it goes on, or
+// ends: `paused`, whether the run is still at a pause), each key down as
+// `key`; events carry the field's selection (`start`, `end`).
 
 // A held line's warning can be read in this time; Enter or Ctrl+D pressed
 // before it (or before the warning came) hands nothing over. It is also
@@ -57,6 +65,14 @@ export function newTyping() {
     open: false,  // a part went (Ctrl+D) without its line end
     // The replay of Change and Answer again: { given, targets, known, toEnd, placed }.
     replay: null,
+    // What was typed at the pauses (until Enter, Ctrl+D, a new run or a
+    // change to the field): { before, after } the field's text around it;
+    // at, when its last key went down; selected: 0 not, 1 as another pause
+    // came, 2 at a rest of the hand (typing replaces it); rest, the
+    // rest awaited (0: none); inserting, the browser's own insertion of it
+    // under way (a word being composed, one key press, ending one pause),
+    // endedPause, whether it has ended its pause.
+    typed: null,
   };
 }
 
@@ -191,16 +207,108 @@ function startReplay(state, out, answers, changed, toEnd) {
 }
 
 function forget(state) {
-  const { nextId, field, shown, lastKey } = state;
-  Object.assign(state, newTyping(), { nextId, field, shown, lastKey });
+  const { nextId, field, shown, lastKey, typed } = state;
+  Object.assign(state, newTyping(), { nextId, field, shown, lastKey, typed });
+}
+
+// A character typed at a pause ends it and stays in the field, where it is
+// seen: it never answers a question unseen. Typed on at once, it begins
+// the answer (6 at the last pause, then 0 at once: 60). But once the hand
+// rests, or when another pause comes, what was typed at the pauses is
+// selected, so that the answer typed next replaces it: a 1 pressed only to
+// go on does not make the 60 typed later into 160. Keys typed at later
+// pauses are added after it, in order, never in its place (6 at one pause,
+// 0 at the next: 60, not 0), and a line that still holds them is held at
+// Enter with a word that they were typed at pauses. Typing that goes on
+// after the pause, or a change to the field, leaves the text as it is, and
+// makes it the person's own. The rest counts from the key's own time to
+// the next key's: a key that went down before the hand had rested, handled
+// only after the rest's selection on a busy page, finds the field as the
+// hand left it.
+function keepTypedAtPause(state, out, at, { start, end }) {
+  const { field } = state;
+  const typed = state.typed = state.typed || { before: field.slice(0, start), after: field.slice(end), inserting: false, endedPause: false };
+  typed.at = at;
+  typed.selected = 0;
+  typed.rest = state.nextId++;
+  out.push({ kind: "rest", id: typed.rest });
+}
+// Where what was typed at the pauses is in the field: [start, end]; null
+// once it is gone.
+function typedAtPauseSpan({ typed, field }) {
+  if (!typed) return null;
+  const { before, after } = typed;
+  const end = field.length - after.length;
+  return end > before.length && field.startsWith(before) && field.endsWith(after) ? [before.length, end] : null;
+}
+function select(out, sel, start, end) {
+  sel.start = start;
+  sel.end = end;
+  out.push({ kind: "range", start, end });
+}
+// Selected at a rest (`rested`), or as another pause comes.
+function selectTypedAtPause(state, out, sel, rested) {
+  const typed = state.typed;
+  if (!typed || typed.inserting) return;
+  typed.rest = 0;
+  const span = typedAtPauseSpan(state);
+  if (!span) {
+    state.typed = null;
+    return;
+  }
+  select(out, sel, ...span);
+  typed.selected = rested ? 2 : 1;
+}
+// The caret after what earlier pauses left selected.
+function afterTypedAtPause(state, out, sel) {
+  const span = state.typed && state.typed.selected ? typedAtPauseSpan(state) : null;
+  if (span && sel.start === span[0] && sel.end === span[1]) select(out, sel, span[1], span[1]);
+}
+// A key at a pause goes there.
+function pauseKey(state, out, event) {
+  afterTypedAtPause(state, out, event);
+  keepTypedAtPause(state, out, event.now, event);
+  const { field } = state;
+  state.field = field.slice(0, event.start) + event.text + field.slice(event.end);
+  out.push({ kind: "type", text: event.text });
+}
+// A key that went down before the hand had rested undoes the rest.
+function key(state, out, event) {
+  const typed = state.typed;
+  if (!typed || typed.selected !== 2 || event.now - typed.at >= readMilliseconds) return;
+  afterTypedAtPause(state, out, event);
+  keepTypedAtPause(state, out, typed.at, event);
+}
+// The browser's own insertion of what was typed at a pause (a word that an
+// on-screen keyboard composes goes in over several inputs, up to the end
+// of its composition) ends that pause once it is in, and no other.
+function pauseInput(state, out, event) {
+  const typed = state.typed;
+  if (!typed) return;
+  if (!typed.inserting) {
+    state.typed = null;
+    return;
+  }
+  typed.inserting = event.composing;
+  let { paused } = event;
+  if (paused && !typed.endedPause) {
+    out.push({ kind: "endPause" });
+    paused = false;
+  }
+  typed.endedPause = true;
+  keepTypedAtPause(state, out, event.now, event);
+  if (paused) selectTypedAtPause(state, out, event);
 }
 
 // Enter on the held line as it was: once its warning can be read. A line
 // in place of the held one keeps its place, before those behind it; one
 // typed on without a rest goes behind them. An empty line while lines are
 // on their way is no answer.
-function enter(state, out, { line, marked, now }) {
+function enter(state, out, { line, now }) {
   const { held } = state;
+  const span = typedAtPauseSpan(state);
+  const marked = span && line.slice(...span);
+  state.typed = null;
   const replaces = held && held.shownAt !== null;
   if (replaces && !held.edited && line === held.line) {
     if (now - held.warned < readMilliseconds) return;
@@ -212,7 +320,7 @@ function enter(state, out, { line, marked, now }) {
   if (replaces) state.held = null;
   if (line === "" && (replaces || typing(state))) return;
   setField(state, out, "");
-  const item = { line, marked: marked || "" };
+  const item = { line, marked: marked ? `“${marked}” was typed at ${[...marked].length > 1 ? "the pauses, each key ending one" : "a pause, to end it"}.` : "" };
   if (replaces) state.waiting.unshift(item);
   else state.waiting.push(item);
 }
@@ -222,6 +330,7 @@ function enter(state, out, { line, marked, now }) {
 // a line end, or, from an empty field, the input ends.
 function ctrlD(state, out, { now }) {
   const { held, field } = state;
+  state.typed = null;
   if (held && held.shownAt !== null) {
     if (!held.edited && field === held.line && now - held.warned < readMilliseconds) return;
     state.held = null;
@@ -299,9 +408,10 @@ function ask(state, out, { question }) {
   replayAt(state, out, question);
 }
 
-function pause(state, out) {
+function pause(state, out, event) {
   state.waits = false;
   state.paused = true;
+  selectTypedAtPause(state, out, event);
   if (state.replay) out.push({ kind: "endPause" });
 }
 
@@ -319,6 +429,7 @@ function finish(state, out) {
 // Start again: the person leaves what was typed for this run.
 function start(state, out) {
   forget(state);
+  state.typed = null;
   setField(state, out, "");
 }
 
@@ -355,6 +466,7 @@ function change(state, out, { name, answers: old, toEnd }) {
     .filter((text) => text).join(" ");
   const question = kept ? kept.question : state.finished ? null : state.question;
   forget(state);
+  state.typed = null;
   if (lines.length || draft) state.kept = { question, lines, draft };
   state.field = "";
   out.push({ kind: "run" });
@@ -369,7 +481,21 @@ const handlers = {
   ctrlD, tap, edit, verdict, ask, pause, resume: (state) => {
     state.paused = false;
   },
-  finish, start, again, change,
+  finish, start, again, change, pauseKey, key, pauseInput,
+  pauseInsert: (state, out, event) => {
+    keepTypedAtPause(state, out, event.now, event);
+    Object.assign(state.typed, { inserting: true, endedPause: false });
+  },
+  compositionEnd: (state, out, event) => {
+    const typed = state.typed;
+    if (!typed || !typed.inserting) return;
+    typed.inserting = false;
+    if (event.paused) selectTypedAtPause(state, out, event);
+  },
+  rest: (state, out, event) => {
+    const typed = state.typed;
+    if (typed && typed.rest === event.id) selectTypedAtPause(state, out, event, true);
+  },
 };
 // The person's own events: a key, Enter, a paste; a tap's word lasts
 // until the next key.

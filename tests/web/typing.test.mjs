@@ -110,11 +110,18 @@ function newWorld(scheduler) {
     // "on its way", "handed" or "discarded"; what the person typed into the
     // field and has not entered (drafts).
     units: [], drafts: [], checks: {}, log: [], heldUnits: new Map(),
+    // The field's selection where a key at a pause or its rest put it (else
+    // all of it, selected, or the caret at its end); what was typed at the
+    // pauses since the field was last typed over or entered, and when its
+    // last key went down; the rests the page waits for: { id, at }.
+    range: null, typedAtPause: "", typedAtPauseAt: -Infinity, rests: [],
   };
   const problem = (what) => world.problems.push(`${what} (after ${JSON.stringify(world.log.slice(-6))})`);
   world.send = (event) => {
     event.field = world.field;
     event.now = world.now;
+    const length = world.field.length;
+    [event.start, event.end] = world.range || (world.selected ? [0, length] : [length, length]);
     world.log.push(event.type === "verdict" ? `verdict ${event.word ? "holds" : "passes"}` : event.type);
     const before = world.typing.replay && { ...world.typing.replay.given };
     const heldBefore = world.typing.held;
@@ -130,7 +137,21 @@ function newWorld(scheduler) {
         if (world.run.finished || world.run.ended) continue;
         world.run.ended = true;
         if (world.run.wake) world.run.wake();
-      } else if (kind === "field") [world.field, world.selected] = [text, action.select];
+      } else if (kind === "field") [world.field, world.selected, world.range] = [text, action.select, null];
+      else if (kind === "range") {
+        const { start, end } = action;
+        world.range = [start, end];
+        world.selected = start === 0 && end === world.field.length && end > 0;
+        // What was typed at a pause is selected only as another pause
+        // comes, or once the hand has rested.
+        if (start < end && event.type !== "pause" && !(event.type === "rest" && world.now - world.typedAtPauseAt >= readMilliseconds)) {
+          problem(`${JSON.stringify(world.field.slice(start, end))} selected at ${event.type}, the hand not at rest`);
+        }
+      } else if (kind === "type") {
+        const [start, end] = world.range || (world.selected ? [0, world.field.length] : [world.field.length, world.field.length]);
+        world.field = world.field.slice(0, start) + text + world.field.slice(end);
+        [world.range, world.selected] = [[start + text.length, start + text.length], false];
+      } else if (kind === "rest") world.rests.push({ id: action.id, at: world.now + readMilliseconds });
       else if (kind === "endPause") world.run.endPause();
       else if (kind === "run") startRun(world);
       else if (kind === "warn") world.warning = text;
@@ -305,6 +326,9 @@ function checkRules(world, settled) {
     world.problems.push(`a stall: ${JSON.stringify(typing.waiting)} waits while the program waits`);
   }
   if (settled && run.wake && !typing.waits) world.problems.push("the program waits and the model thinks not");
+  // What was typed at the pauses is never lost: it stays in sight until
+  // typed over or entered.
+  if (world.typedAtPause && !run.finished && !inSight(world, world.typedAtPause)) world.problems.push(`${JSON.stringify(world.typedAtPause)}, typed at a pause, lost`);
   assert.deepEqual(world.problems, []);
 }
 
@@ -320,13 +344,15 @@ class Type {
     world.drafts = world.drafts.filter((draft) => !shows(world, draft));
     // The held line only after a rest, or erased: typing on without one
     // begins a line of its own.
+    world.send({ type: "key" });
     const held = heldUnit(world);
     const rested = world.now - world.lastKey >= readMilliseconds;
     const over = world.selected && world.field !== "";
     if (held && world.field === held.text && this.text !== held.text && (rested || this.text === "" || !over)) held.state = "discarded";
-    [world.field, world.selected] = [this.text, false];
+    [world.field, world.selected, world.range, world.typedAtPause] = [this.text, false, null, ""];
     if (this.text !== "") world.drafts.push({ text: this.text });
     world.clean = false;
+    world.send({ type: "pauseInput", composing: false, paused: !!world.run.endPause });
     world.send({ type: "edit", over });
     checkRules(world, false);
   }
@@ -337,7 +363,7 @@ class Type {
 class Caret {
   check() { return true; }
   async run(world) {
-    world.selected = false;
+    [world.selected, world.range] = [false, null];
   }
   toString() { return "caret"; }
 }
@@ -366,7 +392,9 @@ class Enter {
       else world.units.push(unit);
     }
     draftsSent(world, line);
-    readFirst(world, () => world.send({ type: "enter", line, marked: "" }));
+    world.typedAtPause = "";
+    world.send({ type: "key" });
+    readFirst(world, () => world.send({ type: "enter", line }));
     checkRules(world, false);
   }
   toString() { return "enter"; }
@@ -395,6 +423,8 @@ class CtrlD {
     }
     draftsSent(world, text);
     world.clean = false;
+    world.typedAtPause = "";
+    world.send({ type: "key" });
     readFirst(world, () => world.send({ type: "ctrlD" }));
     checkRules(world, false);
   }
@@ -432,6 +462,7 @@ class Tap {
       const left = world.drafts.filter((draft) => shows(world, draft, field));
       if (left.length && !world.warning.includes(`“${field}”`)) world.problems.push(`${JSON.stringify(field)} left by a tap without a word`);
       world.drafts = world.drafts.filter((draft) => !left.includes(draft));
+      world.typedAtPause = "";
     }
     checkRules(world, false);
   }
@@ -442,6 +473,11 @@ class Time {
   check() { return true; }
   async run(world) {
     world.now += this.milliseconds;
+    // The rests due, reported by the page's timer.
+    const due = world.rests.filter(({ at }) => at <= world.now);
+    world.rests = world.rests.filter((rest) => !due.includes(rest));
+    for (const { id } of due) world.send({ type: "rest", id });
+    checkRules(world, false);
   }
   toString() { return `${this.milliseconds} ms`; }
 }
@@ -452,6 +488,28 @@ class Key {
     checkRules(world, false);
   }
   toString() { return "a key at a pause"; }
+}
+// A character typed at the next pause (the program's steps let go until
+// one comes) ends it and is typed into the field.
+class PauseKey {
+  constructor(text) { this.text = text; }
+  check() { return true; }
+  async run(world) {
+    for (let steps = 0; steps < 40 && !world.run.endPause && world.scheduler.count() > 0; ++steps) await world.scheduler.waitOne();
+    world.send({ type: "key" });
+    if (!world.run.endPause) return;
+    world.run.endPause();
+    world.typedAtPause += this.text;
+    world.typedAtPauseAt = world.now;
+    const field = world.field;
+    world.send({ type: "pauseKey", text: this.text });
+    // The field, typed into, is a draft of its own.
+    world.drafts = world.drafts.filter((draft) => !shows(world, draft, field));
+    world.drafts.push({ text: spaced(world.field) });
+    world.clean = false;
+    checkRules(world, false);
+  }
+  toString() { return `${JSON.stringify(this.text)} at a pause`; }
 }
 class Step {
   check() { return true; }
@@ -478,6 +536,7 @@ class StartAgain {
     for (const unit of world.units) if (unit.state === "on its way") unit.state = "discarded";
     world.drafts = [];
     world.clean = false;
+    world.typedAtPause = "";
     world.send({ type: "start" });
     startRun(world);
     checkRules(world, false);
@@ -506,6 +565,7 @@ class Change {
     for (const draft of world.drafts) draft.kept = true;
     world.units = world.units.flatMap((unit) => (unit.state !== "on its way" ? [unit]
       : unit.text.split("\n").filter((line) => line !== "").map((line) => ({ text: line, handedAs: `${line}\n`, state: "on its way", kept: true }))));
+    world.typedAtPause = "";
     world.send({ type: "change", name, answers, toEnd: world.run.finished });
     world.clean = true;
     world.replay = { run: world.run, given: Object.fromEntries(answers.filter((answer) => answer.readable && answer.name !== name).map((answer) => [answer.name, answer.text])) };
@@ -577,6 +637,8 @@ const commands = [
   fc.constant(new Time(1100)),
   fc.constant(new Time(150)),
   fc.constant(new Key()),
+  fc.constantFrom("1", "6", "0", "A").map((text) => new PauseKey(text)),
+  fc.constantFrom("1", "6", "0", "A").map((text) => new PauseKey(text)),
   fc.constant(new Step()),
   fc.constant(new Step()),
   fc.constant(new Step()),
@@ -651,6 +713,16 @@ const rare = [
   [1, [new TypeEnter("abc"), new Settle(), new Time(150), new TypeEnter("S"), new Change(0), new Settle(), new Enter(), new Settle()]],
   // Taps refused, and a tap with text half typed.
   [1, [new Settle(), new Tap("S", "new"), new Tap("S", "double"), new Type("A"), new Tap("S"), new Settle()]],
+  // Keys at pauses: 1 to go on, then 60 typed over it once the hand has
+  // rested; 6 and 0 at two pauses, then a rest; a key at once after the
+  // rest's selection, as a busy page may take it; then Enter; the rest
+  // counted from the last key, not the first.
+  [7, [new Step(), new PauseKey("1"), new Settle(), new Time(1100), new TypeEnter("60"), new Settle()]],
+  [7, [new Settle(), new Time(150), new TypeEnter("60"), new Settle(), new PauseKey("6"), new Settle(), new Time(150), new PauseKey("0"),
+    new Settle(), new PauseKey("A"), new Time(1100), new PauseKey("1"), new Settle(), new Enter(), new Settle()]],
+  [7, [new TypeEnter("60"), new Settle(), new PauseKey("6"), new Time(150), new PauseKey("0"), new Time(900), new Settle(), new Time(150),
+    new Settle(), new Type("6"), new Enter()]],
+  [8, [new PauseKey("6"), new Time(150), new Settle(), new Time(1100), new StartAgain(), new Settle(), new PauseKey("0"), new Settle()]],
   // A part sent without its line end, then a line.
   [0, [new Type("240"), new CtrlD(), new Settle(), new TypeEnter("A 1"), new Settle()]],
 ];
