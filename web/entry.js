@@ -81,12 +81,12 @@ document.addEventListener("keydown", (event) => {
 }, true);
 
 // What a key types at a pause, and the browser's own insertion of it, is
-// the model's (web/typing.js); `paused`: whether the run is at a pause still.
+// the model's (web/typing.js).
 field.addEventListener("input", (event) => {
-  send({ type: "pauseInput", now: typedAt(event), composing: event.isComposing, paused: atPause() });
+  send({ type: "pauseInput", now: typedAt(event), composing: event.isComposing });
 });
 field.addEventListener("compositionend", () => {
-  send({ type: "compositionEnd", paused: atPause() });
+  send({ type: "compositionEnd" });
 });
 
 // A tap ends a pause: a press and a release with the pointer in place,

@@ -25,8 +25,8 @@
 //                              have rested (readMilliseconds)
 // Keys at a pause come as `pauseKey` (text), `pauseInsert` (the browser's
 // own insertion begins), `pauseInput` and `compositionEnd` (it goes on, or
-// ends: `paused`, whether the run is still at a pause), each key down as
-// `key`; events carry the field's selection (`start`, `end`).
+// ends), each key down as `key`; events carry the field's selection
+// (`start`, `end`).
 
 // A held line's warning can be read in this time; Enter or Ctrl+D pressed
 // before it (or before the warning came) hands nothing over. It is also
@@ -290,7 +290,7 @@ function pauseInput(state, out, event) {
     return;
   }
   typed.inserting = event.composing;
-  let { paused } = event;
+  let { paused } = state;
   if (paused && !typed.endedPause) {
     out.push({ kind: "endPause" });
     paused = false;
@@ -490,7 +490,7 @@ const handlers = {
     const typed = state.typed;
     if (!typed || !typed.inserting) return;
     typed.inserting = false;
-    if (event.paused) selectTypedAtPause(state, out, event);
+    if (state.paused) selectTypedAtPause(state, out, event);
   },
   rest: (state, out, event) => {
     const typed = state.typed;

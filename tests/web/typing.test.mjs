@@ -348,11 +348,12 @@ class Type {
     const held = heldUnit(world);
     const rested = world.now - world.lastKey >= readMilliseconds;
     const over = world.selected && world.field !== "";
-    if (held && world.field === held.text && this.text !== held.text && (rested || this.text === "" || !over)) held.state = "discarded";
+    const shown = held && world.typing.held.shownAt !== null && world.field === held.text;
+    if (shown && this.text !== held.text && (rested || this.text === "" || !over)) held.state = "discarded";
     [world.field, world.selected, world.range, world.typedAtPause] = [this.text, false, null, ""];
     if (this.text !== "") world.drafts.push({ text: this.text });
     world.clean = false;
-    world.send({ type: "pauseInput", composing: false, paused: !!world.run.endPause });
+    world.send({ type: "pauseInput", composing: false });
     world.send({ type: "edit", over });
     checkRules(world, false);
   }
@@ -490,26 +491,40 @@ class Key {
   toString() { return "a key at a pause"; }
 }
 // A character typed at the next pause (the program's steps let go until
-// one comes) ends it and is typed into the field.
+// one comes) ends it and is typed into the field; or (`composed`) the
+// browser inserts it, as an on-screen keyboard composing a word does, and
+// the model ends the pause once it is in.
 class PauseKey {
-  constructor(text) { this.text = text; }
+  constructor(text, composed = false) { [this.text, this.composed] = [text, composed]; }
   check() { return true; }
   async run(world) {
     for (let steps = 0; steps < 40 && !world.run.endPause && world.scheduler.count() > 0; ++steps) await world.scheduler.waitOne();
     world.send({ type: "key" });
-    if (!world.run.endPause) return;
-    world.run.endPause();
+    // (A word composed goes where the browser puts it: over what earlier
+    // pauses left selected, if they did, which is not tried here.)
+    if (!world.run.endPause || (this.composed && world.range && world.range[0] < world.range[1])) return;
     world.typedAtPause += this.text;
     world.typedAtPauseAt = world.now;
     const field = world.field;
-    world.send({ type: "pauseKey", text: this.text });
+    if (this.composed) {
+      world.send({ type: "pauseInsert" });
+      const [start, end] = world.range || (world.selected ? [0, field.length] : [field.length, field.length]);
+      world.field = field.slice(0, start) + this.text + field.slice(end);
+      [world.range, world.selected] = [[start + this.text.length, start + this.text.length], false];
+      world.send({ type: "pauseInput", composing: false });
+      world.send({ type: "compositionEnd" });
+      if (world.run.endPause) world.problems.push(`${JSON.stringify(this.text)} composed at a pause, and the pause still waits`);
+    } else {
+      world.run.endPause();
+      world.send({ type: "pauseKey", text: this.text });
+    }
     // The field, typed into, is a draft of its own.
     world.drafts = world.drafts.filter((draft) => !shows(world, draft, field));
     world.drafts.push({ text: spaced(world.field) });
     world.clean = false;
     checkRules(world, false);
   }
-  toString() { return `${JSON.stringify(this.text)} at a pause`; }
+  toString() { return `${JSON.stringify(this.text)}${this.composed ? " composed" : ""} at a pause`; }
 }
 class Step {
   check() { return true; }
@@ -638,7 +653,7 @@ const commands = [
   fc.constant(new Time(150)),
   fc.constant(new Key()),
   fc.constantFrom("1", "6", "0", "A").map((text) => new PauseKey(text)),
-  fc.constantFrom("1", "6", "0", "A").map((text) => new PauseKey(text)),
+  fc.tuple(fc.constantFrom("1", "6", "0", "A"), fc.boolean()).map(([text, composed]) => new PauseKey(text, composed)),
   fc.constant(new Step()),
   fc.constant(new Step()),
   fc.constant(new Step()),
@@ -719,7 +734,7 @@ const rare = [
   // counted from the last key, not the first.
   [7, [new Step(), new PauseKey("1"), new Settle(), new Time(1100), new TypeEnter("60"), new Settle()]],
   [7, [new Settle(), new Time(150), new TypeEnter("60"), new Settle(), new PauseKey("6"), new Settle(), new Time(150), new PauseKey("0"),
-    new Settle(), new PauseKey("A"), new Time(1100), new PauseKey("1"), new Settle(), new Enter(), new Settle()]],
+    new Settle(), new PauseKey("A", true), new Time(1100), new PauseKey("1"), new Settle(), new Enter(), new Settle()]],
   [7, [new TypeEnter("60"), new Settle(), new PauseKey("6"), new Time(150), new PauseKey("0"), new Time(900), new Settle(), new Time(150),
     new Settle(), new Type("6"), new Enter()]],
   [8, [new PauseKey("6"), new Time(150), new Settle(), new Time(1100), new StartAgain(), new Settle(), new PauseKey("0"), new Settle()]],
