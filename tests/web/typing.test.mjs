@@ -182,8 +182,11 @@ function newWorld(scheduler) {
       if (!checking || checking.id !== event.id || JSON.stringify(at) !== JSON.stringify(now)) {
         problem(`a line held by a verdict made elsewhere: ${JSON.stringify({ at, now })}`);
       }
-      // The first of what waits: the first on its way with its text.
-      const unit = world.units.find((one) => one.state === "on its way" && one.text === world.typing.held.line);
+      // The first of what waits: the first on its way with its text; not
+      // one kept for its own question after a Change while the model still
+      // keeps it there (the same text typed since is another line).
+      const unit = world.units.find((one) => one.state === "on its way" && one.text === world.typing.held.line &&
+        !(one.kept && world.typing.kept));
       if (!unit) problem(`${JSON.stringify(world.typing.held.line)} held, and nothing on its way is that line`);
       else [unit.word, unit.heldAt] = [event.word, world.now];
       world.heldUnits.set(world.typing.held, unit);
