@@ -15,7 +15,7 @@ import { onStartAgain, showResult } from "./result.js";
 import { answersOf } from "./answers.js";
 import { closeAnswers, showAnswers } from "./change.js";
 import { forget, keep, kept } from "./kept.js";
-import { rehearseUnseen } from "./check.js";
+import { newUnseenRehearsal } from "./check.js";
 
 // Where the program cannot start (its WebAssembly refused by the browser's
 // settings or a policy, or short of memory), the page says so, as where
@@ -44,6 +44,8 @@ function keepRun(at) {
 // gives it, up to the first question that it had not answered, where the
 // line under the field says so (before what the replay says there).
 let back = null;
+
+const rehearseUnseen = newUnseenRehearsal();
 
 // The program's side of typed input (web/typing.js): a read waiting for
 // an answer, a pause, the end.
