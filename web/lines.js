@@ -1,13 +1,14 @@
 // Typed input between the field and the program: the page's side of its
 // model (web/typing.js). What the person and the program do comes here as
-// the model's events; what the model returns is done here: answers handed
-// over, the field set, the warning shown, a line checked (web/check.js).
+// the model's events; what the model returns is carried out
+// (web/actions.js) on the page: answers handed over, the field set, the
+// warning shown, a line checked (web/check.js).
 import { end, field } from "./elements.js";
 import { showWarning } from "./warning.js";
 import { setBusy } from "./console.js";
-import { endInput, handOver, run } from "./run.js";
-import { check } from "./check.js";
-import { newTyping, readMilliseconds, update } from "./typing.js";
+import { handOver, run } from "./run.js";
+import { carryOut } from "./actions.js";
+import { newTyping } from "./typing.js";
 
 const typing = newTyping();
 
@@ -27,29 +28,26 @@ export function send(event) {
   event.start = field.selectionStart;
   event.end = field.selectionEnd;
   if (event.now === undefined) event.now = performance.now();
-  for (const action of update(typing, event)) {
-    const { kind, text } = action;
-    if (kind === "hand") handOver(text);
-    else if (kind === "end") endInput();
-    else if (kind === "warn") showWarning(text);
-    else if (kind === "busy") setBusy(action.on);
-    else if (kind === "endPause") run.endPause();
-    else if (kind === "run") startNewRun();
-    else if (kind === "say") end.textContent = text;
-    else if (kind === "range") field.setSelectionRange(action.start, action.end);
-    else if (kind === "type") {
+  carryOut(typing, event, {
+    current: () => run,
+    send,
+    later: (milliseconds, next) => setTimeout(send, milliseconds, next),
+    checked: (verdict) => verdict,
+    hand: ({ text }) => handOver(text),
+    run: () => startNewRun(),
+    field: ({ text, select }) => {
+      field.value = text;
+      if (select) field.setSelectionRange(0, text.length);
+    },
+    range: ({ start, end: upTo }) => field.setSelectionRange(start, upTo),
+    type: ({ text }) => {
       field.focus();
       field.setRangeText(text, field.selectionStart, field.selectionEnd, "end");
-    } else if (kind === "rest") setTimeout(send, readMilliseconds, { type: "rest", id: action.id });
-    else if (kind === "check") {
-      const state = run;
-      const { id } = action;
-      check(state, action.line).catch(() => "").then((word) => {
-        if (run === state) send({ type: "verdict", id, word });
-      });
-    } else {
-      field.value = text;
-      if (action.select) field.setSelectionRange(0, text.length);
-    }
-  }
+    },
+    warn: ({ text }) => showWarning(text),
+    say: ({ text }) => {
+      end.textContent = text;
+    },
+    busy: ({ on }) => setBusy(on),
+  });
 }

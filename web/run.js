@@ -1,11 +1,12 @@
-// A run of the program: its answers, its text, its pauses and its end, one
-// instance of the program for each run. What the page around it does at a
-// question, a pause and the end is the page's (`page`, filled in by
-// web/start.js): this module knows nothing of the field or the result.
+// A run of the program in the page: its answers, its text, its pauses and
+// its end, one instance of the program for each run (web/loop.js), shown in
+// the console. What the page around it does at a question, a pause and the
+// end is the page's (`page`, filled in by web/start.js): this module knows
+// nothing of the field or the result.
 import { encoder, end, log } from "./elements.js";
 import { echo, endPausePrompt, newView, scrollbackLeast, setBusy, show, showProgramText } from "./console.js";
-import { questionOf } from "./questions.js";
-import { give, newStream, nextRead, noteText } from "./stream.js";
+import { runProgram } from "./loop.js";
+import { give, newStream } from "./stream.js";
 
 // The page's part: ask(question) at a question (null: none), paused(true or
 // false) as a pause begins and ends, finished(state, status) at the end,
@@ -51,76 +52,44 @@ export function startRun() {
   const state = newStream();
   run = state;
 
-  // A run left for a new one (Start again, Change) goes no further.
-  const left = () => run !== state;
-
-  const takeAnswers = async (room) => {
-    if (left()) await new Promise(() => {});
-    if (state.chunks.length === 0 && !state.ended) {
-      state.question = questionOf(state.shownText);
-      // Not busy, unless the page checks a line at once.
-      setBusy(false);
-      page.ask(state.question, true);
-      if (state.chunks.length === 0 && !state.ended) {
-        await new Promise((resolve) => { state.wake = resolve; });
-        state.wake = null;
+  runProgram(state, {
+    // A run left for a new one (Start again, Change) goes no further.
+    left: (one) => run !== one,
+    step: () => {},
+    ask: (question, reading) => page.ask(question, reading),
+    read: (asked) => {
+      if (asked) sliceStart = performance.now();
+      else if (performance.now() - sliceStart > sliceMilliseconds) {
+        return nextTask().then(() => {
+          sliceStart = performance.now();
+        });
       }
-      state.question = null;
-      sliceStart = performance.now();
-      setBusy(true);
-    } else if (performance.now() - sliceStart > sliceMilliseconds) {
-      await nextTask();
-      sliceStart = performance.now();
-    }
-    return nextRead(state, room);
-  };
-
-  const showText = (bytes) => {
-    if (!left()) showProgramText(noteText(state, bytes));
-    return true;
-  };
-
-  const waitForKey = () => {
-    if (left()) return new Promise(() => {});
-    const prompt = document.createElement("span");
-    prompt.className = "pause";
-    prompt.textContent = "Press any key to continue . . . ";
-    show(prompt);
-    page.ask(null);
-    return new Promise((resolve) => {
-      state.endPause = () => {
-        state.endPause = null;
-        page.paused(false);
+    },
+    text: showProgramText,
+    pause: () => {
+      const prompt = document.createElement("span");
+      prompt.className = "pause";
+      prompt.textContent = "Press any key to continue . . . ";
+      show(prompt);
+      page.ask(null);
+      return () => {
         endPausePrompt(prompt);
         setBusy(true);
-        resolve();
       };
-      page.paused(true);
-      if (state.endPause) setBusy(false);
-    });
-  };
-
-  const finish = (status) => {
-    if (state.finished || left()) return;
-    state.finished = true;
-    showProgramText(state.decoder.decode());
-    removeEventListener("beforeunload", askBeforeLeaving);
-    if (status in endings) log.setAttribute("data-exit-status", String(status));
-    setBusy(false);
-    page.ask(null);
-    end.textContent = endings[status] || "The program stopped: " + status;
-    page.finished(state, status);
-  };
-
-  createTallimark({ takeAnswers, showText, waitForKey }).catch(page.cannotRun)
-    .then((program) => {
-      // The reads are noted, so that the run's last one, the post-UTME score,
-      // can be asked for at its end (web/result.js).
-      state.program = program;
-      program._record_answers_from(0);
-      return program.main();
-    })
-    .then(finish, (error) => finish(String(error)));
+    },
+    paused: (paused) => page.paused(paused),
+    busy: setBusy,
+    finished: (status) => {
+      showProgramText(state.decoder.decode());
+      removeEventListener("beforeunload", askBeforeLeaving);
+      if (status in endings) log.setAttribute("data-exit-status", String(status));
+      setBusy(false);
+      page.ask(null);
+      end.textContent = endings[status] || "The program stopped: " + status;
+      page.finished(state, status);
+    },
+    cannotRun: (error) => page.cannotRun(error),
+  });
   return state;
 }
 
@@ -140,12 +109,6 @@ export function handOver(text) {
     if (lineStart < tail.length) tail = tail.slice(lineStart);
   }
   for (const line of tail.match(/[^\n]*\n|[^\n]+$/g) || []) echo(line);
-}
-
-export function endInput() {
-  if (!run || run.finished || run.ended) return;
-  run.ended = true;
-  if (run.wake) run.wake();
 }
 
 export function atPause() {

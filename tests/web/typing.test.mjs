@@ -33,11 +33,13 @@ globalThis.HTMLTextAreaElement = class {};
 globalThis.matchMedia = () => ({ matches: false });
 globalThis.document = { getElementById: (id) => ({ textContent: id === "program" ? programText : "" }), currentScript: null };
 vm.runInThisContext(fs.readFileSync(path.join(buildDir, "program.js"), "utf8"));
-const { newTyping, update, readMilliseconds } = await import("../../web/typing.js");
+const { newTyping, readMilliseconds } = await import("../../web/typing.js");
+const { runProgram } = await import("../../web/loop.js");
+const { carryOut } = await import("../../web/actions.js");
 const { check, rehearse } = await import("../../web/check.js");
 const { questionOf, streamQuestion, grades } = await import("../../web/questions.js");
 const { answersOf } = await import("../../web/answers.js");
-const { give, newStream, nextRead, noteText } = await import("../../web/stream.js");
+const { give, newStream } = await import("../../web/stream.js");
 
 // The same sequences in every run unless SEED is given (SEED=now picks a new
 // seed): a red run is then the change's doing, not a draw's.
@@ -45,63 +47,36 @@ const seed = !process.env.SEED ? 125997585 : process.env.SEED === "now" ? Date.n
 const runs = Number(process.env.RUNS || 500);
 const encoder = new TextEncoder();
 
-// A run of the program as web/run.js drives it, without the page: its
-// answers and text kept as the page keeps them (web/stream.js), its pauses;
-// each wait of the program a step that the scheduler releases.
+// A run of the program as the page runs it (web/loop.js), without the page:
+// its answers and text kept as the page keeps them (web/stream.js), its
+// pauses; each wait of the program a step that the scheduler releases.
 function newRun(world) {
   const state = Object.assign(newStream(), { status: null, text: "" });
-  const left = () => world.run !== state;
-  const never = new Promise(() => {});
-  const step = () => world.scheduler.schedule(Promise.resolve(), "program");
-  state.takeAnswers = async (room) => {
-    await step();
-    if (left()) await never;
-    if (state.chunks.length === 0 && !state.ended) {
-      state.question = questionOf(state.shownText);
-      world.send({ type: "ask", question: state.question && state.question.name });
-      if (state.chunks.length === 0 && !state.ended) {
-        await new Promise((resolve) => { state.wake = resolve; });
-        state.wake = null;
-        await step();
-        if (left()) await never;
-      }
-      state.question = null;
-    }
-    return nextRead(state, room);
-  };
-  state.showText = (bytes) => {
-    if (!left()) state.text += noteText(state, bytes);
-    return true;
-  };
-  state.waitForKey = async () => {
-    await step();
-    if (left()) await never;
-    await new Promise((resolve) => {
-      state.endPause = () => {
-        state.endPause = null;
-        world.send({ type: "resume" });
-        resolve();
-      };
-      world.send({ type: "pause" });
-    });
-  };
-  const finish = (status) => {
-    if (state.finished || left()) return;
-    state.finished = true;
-    state.status = status;
-    world.send({ type: "finish" });
-    world.finished.push(state);
-  };
-  createTallimark(state).then((program) => {
-    state.program = program;
-    program._record_answers_from(0);
-    return program.main();
-  }).then(finish, (error) => finish(String(error)));
-  return state;
+  return runProgram(state, {
+    left: (run) => world.run !== run,
+    step: () => world.scheduler.schedule(Promise.resolve(), "program"),
+    ask: (question) => world.send({ type: "ask", question: question && question.name }),
+    read: () => {},
+    text: (text) => {
+      state.text += text;
+    },
+    pause: () => () => {},
+    paused: (paused) => world.send({ type: paused ? "pause" : "resume" }),
+    busy: () => {},
+    finished: (status) => {
+      state.status = status;
+      world.send({ type: "finish" });
+      world.finished.push(state);
+    },
+    cannotRun: (error) => {
+      throw error;
+    },
+  });
 }
 
 // The page around the model: its events out of the person's actions and
-// the program's, its actions carried out as web/lines.js does; and the
+// the program's, its actions carried out by the page's own carryOut
+// (web/actions.js) on a world of its own; and the
 // record that the rules are checked against.
 function newWorld(scheduler) {
   const world = {
@@ -126,20 +101,24 @@ function newWorld(scheduler) {
     const before = world.typing.replay && { ...world.typing.replay.given };
     const heldBefore = world.typing.held;
     const checking = world.typing.checking;
-    const actions = update(world.typing, event);
-    for (const action of actions) {
-      // Answer again may give its first answer at once, where the new run
-      // already waits: the answers it was given are what it had to give.
-      const given = event.type === "again" ? event.answers.map(({ text }) => text) : event.type === "ask" && before;
-      const { kind, text } = action;
-      if (kind === "hand") handed(world, text, given, problem);
-      else if (kind === "end") {
-        if (world.run.finished || world.run.ended) continue;
-        world.run.ended = true;
-        if (world.run.wake) world.run.wake();
-      } else if (kind === "field") [world.field, world.selected, world.range] = [text, action.select, null];
-      else if (kind === "range") {
-        const { start, end } = action;
+    // Answer again may give its first answer at once, where the new run
+    // already waits: the answers it was given are what it had to give.
+    const given = event.type === "again" ? event.answers.map(({ text }) => text) : event.type === "ask" && before;
+    const actions = carryOut(world.typing, event, {
+      current: () => world.run,
+      send: world.send,
+      later: (milliseconds, { id }) => world.rests.push({ id, at: world.now + milliseconds }),
+      checked: (verdict, { id }) => {
+        const state = world.run;
+        world.checks[id] = { handed: state.handed, question: state.question && state.question.name };
+        return scheduler.schedule(verdict, "verdict");
+      },
+      hand: ({ text }) => handed(world, text, given, problem),
+      run: () => startRun(world),
+      field: ({ text, select }) => {
+        [world.field, world.selected, world.range] = [text, select, null];
+      },
+      range: ({ start, end }) => {
         world.range = [start, end];
         world.selected = start === 0 && end === world.field.length && end > 0;
         // What was typed at a pause is selected only as another pause
@@ -147,23 +126,18 @@ function newWorld(scheduler) {
         if (start < end && event.type !== "pause" && !(event.type === "rest" && world.now - world.typedAtPauseAt >= readMilliseconds)) {
           problem(`${JSON.stringify(world.field.slice(start, end))} selected at ${event.type}, the hand not at rest`);
         }
-      } else if (kind === "type") {
+      },
+      type: ({ text }) => {
         const [start, end] = world.range || (world.selected ? [0, world.field.length] : [world.field.length, world.field.length]);
         world.field = world.field.slice(0, start) + text + world.field.slice(end);
         [world.range, world.selected] = [[start + text.length, start + text.length], false];
-      } else if (kind === "rest") world.rests.push({ id: action.id, at: world.now + readMilliseconds });
-      else if (kind === "endPause") world.run.endPause();
-      else if (kind === "run") startRun(world);
-      else if (kind === "warn") world.warning = text;
-      else if (kind === "check") {
-        const state = world.run;
-        world.checks[action.id] = { handed: state.handed, question: state.question && state.question.name };
-        const { id } = action;
-        scheduler.schedule(check(state, action.line).catch(() => ""), "verdict").then((word) => {
-          if (world.run === state) world.send({ type: "verdict", id, word });
-        });
-      } else if (!["busy", "say"].includes(kind)) problem(`an action of no kind: ${JSON.stringify(action)}`);
-    }
+      },
+      warn: ({ text }) => {
+        world.warning = text;
+      },
+      say: () => {},
+      busy: () => {},
+    });
     if (["enter", "paste", "ctrlD", "edit"].includes(event.type)) world.lastKey = world.now;
     if (["enter", "ctrlD", "edit"].includes(event.type)) world.tapWord = false;
     // At the end of a run, what was on its way is back in the field.
