@@ -2,7 +2,7 @@
 // instance of the program for each run, on a stream's state (web/stream.js),
 // without an element or a timer. What is done around it at a read, a
 // question, a pause and the end is the caller's, `carry`: the page's
-// (web/run.js) or the model test's world (tests/web/typing.test.mjs).
+// (web/start.js) or the model test's world (tests/web/typing.test.mjs).
 //
 // carry.left(state): whether a newer run has taken its place (it then goes
 // no further); step(): awaited as the program reads or waits for a key, and

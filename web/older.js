@@ -1,35 +1,37 @@
 // What the oldest browsers that run the page (those with WebAssembly:
-// Chrome 57, Safari 11, Firefox 52, Edge 16) lack, made good for the
-// scripts after this one. What can only be done without (ResizeObserver,
-// visualViewport, the clipboard) is asked for where it is used.
+// Chrome 57, Safari 11, Firefox 52, Edge 16) lack, made good (web/main.js
+// calls makeGood first of all). What can only be done without
+// (ResizeObserver, visualViewport, the clipboard) is asked for where it is
+// used.
+export function makeGood() {
+  // append: Edge before 17; replaceChildren: Chrome before 86, Safari
+  // before 14, Firefox before 78.
+  if (!Element.prototype.append) {
+    Element.prototype.append = function append(...nodes) {
+      for (const node of nodes) this.appendChild(typeof node === "string" ? document.createTextNode(node) : node);
+    };
+  }
+  if (!Element.prototype.replaceChildren) {
+    Element.prototype.replaceChildren = function replaceChildren(...nodes) {
+      this.textContent = "";
+      this.append(...nodes);
+    };
+  }
 
-// append: Edge before 17; replaceChildren: Chrome before 86, Safari
-// before 14, Firefox before 78.
-if (!Element.prototype.append) {
-  Element.prototype.append = function append(...nodes) {
-    for (const node of nodes) this.appendChild(typeof node === "string" ? document.createTextNode(node) : node);
-  };
-}
-if (!Element.prototype.replaceChildren) {
-  Element.prototype.replaceChildren = function replaceChildren(...nodes) {
-    this.textContent = "";
-    this.append(...nodes);
-  };
-}
-
-// Edge before 79.
-if (!HTMLTextAreaElement.prototype.setRangeText) {
-  HTMLTextAreaElement.prototype.setRangeText = function setRangeText(text, start, end, mode) {
-    const selected = [this.selectionStart, this.selectionEnd];
-    if (start === undefined) [start, end] = selected;
-    this.value = this.value.slice(0, start) + text + this.value.slice(end);
-    const after = start + text.length;
-    const moved = (at, inside) => (at > end ? at + after - end : at > start ? inside : at);
-    if (mode === "select") this.setSelectionRange(start, after);
-    else if (mode === "start") this.setSelectionRange(start, start);
-    else if (mode === "end") this.setSelectionRange(after, after);
-    else this.setSelectionRange(moved(selected[0], start), moved(selected[1], after));
-  };
+  // Edge before 79.
+  if (!HTMLTextAreaElement.prototype.setRangeText) {
+    HTMLTextAreaElement.prototype.setRangeText = function setRangeText(text, start, end, mode) {
+      const selected = [this.selectionStart, this.selectionEnd];
+      if (start === undefined) [start, end] = selected;
+      this.value = this.value.slice(0, start) + text + this.value.slice(end);
+      const after = start + text.length;
+      const moved = (at, inside) => (at > end ? at + after - end : at > start ? inside : at);
+      if (mode === "select") this.setSelectionRange(start, after);
+      else if (mode === "start") this.setSelectionRange(start, start);
+      else if (mode === "end") this.setSelectionRange(after, after);
+      else this.setSelectionRange(moved(selected[0], start), moved(selected[1], after));
+    };
+  }
 }
 
 // UTF-8 by hand where there is no TextEncoder or TextDecoder (Edge before

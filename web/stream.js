@@ -1,21 +1,21 @@
 // A run's answer stream and the text it shows, without an element or a
 // timer: the answers handed over, cut into what each read of the program
 // takes, and the end of its text, with the questions asked and the
-// result's figures. web/run.js runs the program on it in the page, and the
+// result's figures. web/loop.js runs the program on it, in the page and in the
 // model test (tests/web/typing.test.mjs) in Node.
 import { newDecoder } from "./older.js";
 import { resultLines } from "./questions.js";
 import { noteQuestions } from "./answers.js";
 
 // A read takes at most `handOverMost` bytes, so that no slice of a flood of
-// answers runs long (web/run.js).
+// answers runs long (web/start.js).
 const handOverMost = 16384;
 // The answers of a run are kept up to this many bytes for the check of a
 // typed line (web/check.js); past it, typed lines go unchecked.
 const historyMost = 256 * 1024;
 
-// A run's state as far as its answers and text go; web/run.js adds the
-// page's part.
+// A run's state as far as its answers and text go, and its waits: the
+// program's read (wake) and its pause (endPause), set by web/loop.js.
 export function newStream() {
   return {
     chunks: [],    // answers handed over and not yet taken, as UTF-8

@@ -12,14 +12,20 @@ export function timeOf(event) {
 // Text that a key inserts is stamped when it goes in, after the key went
 // down, a moment later or, on a busy page, long after: its time is that of
 // the key down as it goes in (an on-screen keyboard's too, keyCode 229),
-// or its own where no key is down (a paste from a menu).
-let keyDown = 0;
-addEventListener("keydown", (event) => {
-  keyDown = timeOf(event);
-}, true);
-const keyUp = () => {
-  keyDown = 0;
-};
-addEventListener("keyup", keyUp, true);
-addEventListener("blur", keyUp);
-export const typedAt = (event) => keyDown || timeOf(event);
+// or its own where no key is down (a paste from a menu). newWhen() keeps
+// the key down; its listen(), before any other listener of the page, notes
+// it.
+export function newWhen() {
+  let keyDown = 0;
+  const keyUp = () => {
+    keyDown = 0;
+  };
+  const listen = () => {
+    addEventListener("keydown", (event) => {
+      keyDown = timeOf(event);
+    }, true);
+    addEventListener("keyup", keyUp, true);
+    addEventListener("blur", keyUp);
+  };
+  return { typedAt: (event) => keyDown || timeOf(event), listen };
+}

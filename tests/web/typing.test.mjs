@@ -23,14 +23,12 @@ import vm from "node:vm";
 import fc from "fast-check";
 import { buildDir } from "./browser.mjs";
 
-// What the page's modules find around them, in the page: the program's
-// WebAssembly in #program, a character for each byte (web/inline.cmake).
+// What the program's runtime (web/program.js) finds around it, in the
+// page: the program's WebAssembly in #program, a character for each byte
+// (web/inline.cmake). The page's modules, imported, do nothing.
 const wasm = fs.readFileSync(path.join(buildDir, "tallimark.wasm"));
 let programText = "";
 for (const byte of wasm) programText += String.fromCharCode(byte + 32);
-globalThis.Element = class {};
-globalThis.HTMLTextAreaElement = class {};
-globalThis.matchMedia = () => ({ matches: false });
 globalThis.document = { getElementById: (id) => ({ textContent: id === "program" ? programText : "" }), currentScript: null };
 vm.runInThisContext(fs.readFileSync(path.join(buildDir, "program.js"), "utf8"));
 const { newTyping, readMilliseconds } = await import("../../web/typing.js");
