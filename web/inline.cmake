@@ -41,7 +41,8 @@ if(NOT inside EQUAL -1)
 endif()
 put_in_place("the program" "<script>\n${program}</script>\n")
 
-# The program's WebAssembly, before its runtime, a character for each byte,
+# The program's WebAssembly, last in the page (the scripts run while it
+# comes: web/program.js), a character for each byte,
 # in a script element that holds data, not a script: byte B is the
 # character B + 32 (modulo 256) where that is printable ASCII other than
 # "<" or from U+00A0 to U+00FF, else that code plus 256 (a control character

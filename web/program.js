@@ -5,11 +5,12 @@
 // exports, the build puts the name that Emscripten gave it in place of both
 // (web/program.cmake).
 //
-// The WebAssembly comes just before this script, in the element #program, a
-// character for each byte (web/inline.cmake says how), so that gzip
-// compresses it nearly as well as the bytes themselves. It is compiled as
-// soon as this script runs, in the background, while the page's own script
-// comes and is read.
+// The WebAssembly comes last in the page, after the page's own script, in
+// the element #program, a character for each byte (web/inline.cmake says
+// how), so that gzip compresses it nearly as well as the bytes themselves.
+// It is compiled once the page has been read: the page's script has run by
+// then, while the WebAssembly was still on its way, and what is left to do
+// after the last byte is the program's own start.
 //
 // createTallimark(page) starts an instance. `page` gives what the program
 // asks for: takeAnswers(room), a promise of at most `room` bytes (none: the
@@ -32,8 +33,12 @@ var createTallimark = (() => {
     return WebAssembly.compile(bytes);
   };
   // Without WebAssembly (web/support.js tells what the browser lacks), or
-  // where it is refused, this fails quietly, and each run with it.
-  const compiled = Promise.resolve().then(compile);
+  // where it is refused, this fails quietly, and each run with it. (In a
+  // document read already, at once.)
+  const compiled = new Promise((resolve) => {
+    if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", resolve);
+    else resolve();
+  }).then(compile);
   compiled.catch(() => {});
 
   // The stack kept while the program waits: Emscripten's size, and the two
