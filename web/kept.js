@@ -21,7 +21,7 @@ function store(text) {
 export function kept() {
   try {
     const value = JSON.parse(sessionStorage.getItem(key));
-    if (Array.isArray(value.answers)) return value;
+    if (value && Array.isArray(value.answers)) return value;
   } catch (error) {
     // Nothing kept, or nothing readable.
   }
