@@ -181,11 +181,12 @@ export async function check(state, line) {
   return "";
 }
 
-// The check of a line nobody typed, never shown, once, when the page first
-// waits for an answer and is idle, so that what the first check does for
-// the first time (the first compile of the program's code and of this
-// script on its way, the first exit thrown through the program's frames)
-// is done before the person's first Enter. (Without requestIdleCallback, a
+// Once, when the page first waits for an answer and is idle: the check of a
+// line nobody typed, never shown, so that what the first check does for the
+// first time (the first compile of the program's code and of this script on
+// its way, the first exit thrown through the program's frames) is done
+// before the person's first Enter; and the faces that the first answer
+// brings, laid out unseen (tallimark.css). (Without requestIdleCallback, a
 // little later: the question is drawn first.) newUnseenRehearsal() makes
 // the page's `rehearseUnseen(state)`, which does it at its first call.
 export function newUnseenRehearsal() {
@@ -193,6 +194,9 @@ export function newUnseenRehearsal() {
   return (state) => {
     if (rehearsed) return;
     rehearsed = true;
-    (window.requestIdleCallback || ((then) => setTimeout(then, 100)))(() => check(state, "240 S").catch(() => {}));
+    (window.requestIdleCallback || ((then) => setTimeout(then, 100)))(() => {
+      document.documentElement.classList.add("faces");
+      check(state, "240 S").catch(() => {});
+    });
   };
 }
