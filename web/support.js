@@ -5,3 +5,7 @@
 // browser with WebAssembly reads the page's other scripts; this one is in
 // the oldest syntax, so that every browser that runs a script reads it.
 document.documentElement.className = typeof WebAssembly === "object" ? "runs" : "lacks";
+// The tab's session storage, opened while the rest of the page is still
+// on its way: the first touch of it waits for the browser, and the page's
+// script reads it (web/kept.js) only once the page has come.
+try { sessionStorage.length; } catch (error) {}
