@@ -30,7 +30,14 @@ var createTallimark = (() => {
     const text = document.getElementById("program").textContent;
     const bytes = new Uint8Array(text.length);
     for (let at = 0; at < text.length; ++at) bytes[at] = text.charCodeAt(at) - 32;
-    return WebAssembly.compile(bytes);
+    // At once where the browser compiles a module of this size so (older
+    // Chrome compiles at most 4 KB at once): no wait for a task of its own
+    // after the last byte.
+    try {
+      return new WebAssembly.Module(bytes);
+    } catch (error) {
+      return WebAssembly.compile(bytes);
+    }
   };
   // Without WebAssembly (web/support.js tells what the browser lacks), or
   // where it is refused, this fails quietly, and each run with it. (In a
