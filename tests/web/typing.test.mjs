@@ -78,7 +78,7 @@ function newRun(world) {
 // record that the rules are checked against.
 function newWorld(scheduler) {
   const world = {
-    scheduler, typing: newTyping(), field: "", selected: false, warning: "", now: 0, lastKey: -Infinity, run: null, finished: [], offer: null, problems: [],
+    scheduler, typing: newTyping(), field: "", selected: false, warning: "", said: "", now: 0, lastKey: -Infinity, run: null, finished: [], offer: null, problems: [],
     // Each thing typed, pasted or tapped, in order: { text, state }, state
     // "on its way", "handed" or "discarded"; what the person typed into the
     // field and has not entered (drafts).
@@ -133,7 +133,9 @@ function newWorld(scheduler) {
       warn: ({ text }) => {
         world.warning = text;
       },
-      say: () => {},
+      say: ({ text }) => {
+        world.said = text;
+      },
       busy: () => {},
     });
     if (["enter", "paste", "ctrlD", "edit"].includes(event.type)) world.lastKey = world.now;
@@ -180,7 +182,11 @@ function startRun(world) {
 // after a part without its line end.
 function handed(world, text, given, problem) {
   const run = world.run;
-  if (run.finished || run.ended) return;
+  // Nothing reaches a run after its end, or after the input's: it would be lost.
+  if (run.finished || run.ended) {
+    problem(`${JSON.stringify(text)} handed over after the ${run.finished ? "run's" : "input's"} end`);
+    return;
+  }
   // A Change's new run, nothing done since: each question it asks that had
   // an answer gets that answer.
   const replay = world.replay;
@@ -379,7 +385,8 @@ class Paste {
   constructor(lines) { this.text = lines.map((line) => `${line}\n`).join(""); }
   check() { return true; }
   async run(world) {
-    world.units.push({ text: this.text, handedAs: this.text, state: "on its way" });
+    // (A paste of nothing is nothing on its way.)
+    if (this.text !== "") world.units.push({ text: this.text, handedAs: this.text, state: "on its way" });
     world.clean = false;
     world.send({ type: "paste", text: this.text });
     checkRules(world, false);
@@ -422,8 +429,13 @@ class Tap {
     if (world.typing.held && first >= 0) world.units.splice(first, 0, unit);
     else world.units.push(unit);
     const [field, meanwhile] = [world.field, world.typing.meanwhile];
+    // Nothing in its way (no tap refused, nothing else typed on its way, no
+    // part without its line end): it answers.
+    const stream = world.run.history.map((bytes) => new TextDecoder().decode(bytes)).join("");
+    const free = !this.refused && !/[^\n]$/.test(stream) && world.units.every((one) => one.state !== "on its way" || one === held || one === unit);
     world.clean = false;
     world.send({ type: "tap", answer: this.answer, refused: this.refused });
+    if (free && unit.state !== "handed") world.problems.push(`a tap on ${this.answer} not taken, nothing in its way: ${world.warning}`);
     // A tap not taken says so, and is no answer; one taken leaves the
     // field empty, what was typed there discarded with a word.
     world.tapWord = world.warning.includes(this.answer);
@@ -649,7 +661,8 @@ function tally(world) {
 }
 
 // A dialogue answered as far as `count` answers of the worked example, its
-// pauses passed: mid-run, or at its result.
+// pauses passed as they come (the eighth typed ahead at the pauses before
+// it is asked); or, with one more, at its result.
 async function answered(world, count) {
   const example = ["240", "S", "A1", "B2", "B3", "C4", "A1", "60"];
   for (const answer of example.slice(0, count)) {
@@ -664,6 +677,11 @@ async function answered(world, count) {
   while (world.run.endPause) {
     world.run.endPause();
     await settle(world);
+  }
+  // One more: every pause passed, to the result.
+  for (let turns = 0; count > example.length && turns < 100 && !world.run.finished; ++turns) {
+    await settle(world);
+    if (world.run.endPause) world.run.endPause();
   }
 }
 
@@ -716,8 +734,28 @@ const rare = [
   // A part sent without its line end, then a line.
   [0, [new Type("240"), new CtrlD(), new Settle(), new TypeEnter("A 1"), new Settle()]],
 ];
+// Then every pause passed and the program given the worked example's
+// answers where it waits, to its end.
+async function toTheEnd(world) {
+  for (let turns = 0; turns < 60 && !world.run.finished; ++turns) {
+    await settle(world);
+    if (world.run.endPause) world.run.endPause();
+    else if (world.run.wake && !world.typing.held && world.typing.waiting.length === 0) {
+      await new Paste(["240 S A1 B2 B3 C4 A1 60"]).run(world);
+    } else if (world.typing.held) {
+      // A line typed on over the held one entered, then the held line
+      // sent as it is once read.
+      world.now += readMilliseconds;
+      await new (world.typing.held.shownAt === null ? Enter : CtrlD)().run(world);
+    }
+    checkRules(world, true);
+  }
+  // A run that stalls, or that the page's side of it makes throw, fails.
+  assert.ok(world.run.finished, `the run never came to its end: ${JSON.stringify({ typing: world.typing, text: world.run.text.slice(-80) })}`);
+}
+
 const startScheduler = () => fc.sample(fc.scheduler(), { seed, numRuns: 1 })[0];
-for (const [from, start, count] of [["from the first question", fc.constant(0), 0], ["from a dialogue under way or ended", fc.integer({ min: 1, max: 8 }), 1]]) {
+for (const [from, start, count] of [["from the first question", fc.constant(0), 0], ["from a dialogue under way or ended", fc.integer({ min: 1, max: 9 }), 1]]) {
 const tried = [...examples.map((sequence) => [count, sequence]), ...rare.filter(([at]) => (at > 0) === (count > 0))];
 const settings = { seed, numRuns: runs + tried.length, examples: tried.map(([at, sequence]) => [startScheduler(), at, sequence]) };
 test(`random orders of typed input, taps, pauses, verdicts, Change and Start again, ${from} (seed ${seed})`, async () => {
@@ -726,26 +764,157 @@ test(`random orders of typed input, taps, pauses, verdicts, Change and Start aga
     startRun(world);
     await answered(world, count);
     await fc.asyncModelRun(() => ({ model: world, real: world }), sequence);
-    // Then every pause passed and the program given the worked example's
-    // answers where it waits, to its end.
-    for (let turns = 0; turns < 60 && !world.run.finished; ++turns) {
-      await settle(world);
-      if (world.run.endPause) world.run.endPause();
-      else if (world.run.wake && !world.typing.held && world.typing.waiting.length === 0) {
-        await new Paste(["240 S A1 B2 B3 C4 A1 60"]).run(world);
-      } else if (world.typing.held) {
-        // A line typed on over the held one entered, then the held line
-        // sent as it is once read.
-        world.now += readMilliseconds;
-        await new (world.typing.held.shownAt === null ? Enter : CtrlD)().run(world);
-      }
-      checkRules(world, true);
-    }
-    // A run that stalls, or that the page's side of it makes throw, fails.
-    assert.ok(world.run.finished, `the run never came to its end: ${JSON.stringify({ typing: world.typing, text: world.run.text.slice(-80) })}`);
+    await toTheEnd(world);
     if (process.env.TALLY) tally(world);
     await finishedTotals(world);
   }), settings);
   if (process.env.TALLY) console.log(tallies);
 });
 }
+
+// What the person sees at a moment of a row: the field's text (`field`)
+// and whether it is selected (`selected`), the warning above it
+// (`warning`), the line under it (`said`); and what the run was handed so
+// far (`given`, its answers as one text).
+class See {
+  constructor(seen) { this.seen = seen; }
+  check() { return true; }
+  async run(world) {
+    const given = world.run.history.map((bytes) => new TextDecoder().decode(bytes)).join("");
+    const now = { field: world.field, selected: world.selected, range: world.range, warning: world.warning, said: world.said, given, paused: !!world.run.endPause };
+    for (const [what, expected] of Object.entries(this.seen)) assert.deepEqual(now[what], expected, `${what}, in ${JSON.stringify(now)}`);
+  }
+  toString() { return `see ${JSON.stringify(this.seen)}`; }
+}
+const see = (seen) => new See(seen);
+// Every pause passed until the program waits for an answer.
+class Asked {
+  check() { return true; }
+  async run(world) {
+    for (let turns = 0; turns < 100; ++turns) {
+      await settle(world);
+      if (world.run.finished || world.run.wake) break;
+      if (world.run.endPause) world.run.endPause();
+    }
+    checkRules(world, true);
+  }
+  toString() { return "asked"; }
+}
+// A key that went down `early` ms before now, handled only now (a busy page).
+class LateKey {
+  constructor(early) { this.early = early; }
+  check() { return true; }
+  async run(world) {
+    const now = world.now;
+    world.now -= this.early;
+    world.send({ type: "key" });
+    world.now = now;
+  }
+  toString() { return `a key ${this.early} ms late`; }
+}
+
+// Rows: a dialogue answered so far (as many answers of the worked example;
+// 7: at the pauses after the grades; 9: at the result), then the events,
+// and what is seen on the way; every rule checked after each step, and the
+// run then taken to its end. The words are the page's, the verdicts the
+// program's.
+const worked = "240\nS\nA1\nB2\nB3\nC4\nA1\n";
+const notANumber = (question, line) => `${question}: “${line}” is not a number the program can read, and the run would end.`;
+const again = "Enter again hands it over as it is.";
+const oldAnswer = (name) => `${name}: the old answer is in the field. Change it, then Enter or OK.`;
+const rows = [
+  // A held line, and what waits behind it or was typed meanwhile.
+  ["a held line comes into the field once the hand rests; what was typed meanwhile is named, and back once it has gone", 0, [
+    new TypeEnter("abc"), new TypeEnter("sixty"), new Type("2"), new Time(1100), new Settle(),
+    see({ field: "abc", selected: true, warning: `${notANumber("JAMB SCORE", "abc")} ${again} Typed after it, waiting their turn: “sixty”. “2”, typed meanwhile, comes back once it has gone.` }),
+    new Type("250"), new Enter(), new Type("5"), new Time(1100), new Settle(),
+    see({ field: "sixty", given: "250\n", warning: `The stream question would be s, read from “sixty”, and “ixty” would then answer the next question, MATHEMATICS. ${again} “2 5”, typed meanwhile, comes back once it has gone.` }),
+    new Time(1100), new Enter(), new Settle(), see({ field: "2 5", selected: false, warning: "", given: "250\nsixty\n" })]],
+  ["an end of the input behind a held line is no line waiting", 0, [new TypeEnter("abc"), new CtrlD(), new Settle(),
+    see({ warning: `${notANumber("JAMB SCORE", "abc")} ${again}` })]],
+  ["a rest of a second brings the held line into the field", 0, [new TypeEnter("abc"), new Type("2"), new Time(1000), new Settle(),
+    see({ field: "abc", selected: true })]],
+  ["a moment less, and it waits in the warning, the field as typed", 0, [new TypeEnter("abc"), new Type("2"), new Time(999), new Settle(),
+    see({ field: "2", warning: `“abc”: ${notANumber("JAMB SCORE", "abc")} ${again}` })]],
+  ["the held line edited in place: its word goes, and Enter checks it again", 0, [new TypeEnter("abc"), new Settle(), new Time(1100), new Caret(),
+    new Type("240"), see({ field: "240", warning: "" }), new Enter(), new Settle(), see({ given: "240\n" })]],
+  ["a line the program reads as meant goes at once, with no word", 0, [new TypeEnter("240"), new Settle(), see({ field: "", warning: "", given: "240\n" })]],
+  // Change: what was on its way waits for its own question.
+  ["typed after the end, it waits for its turn, and is back in the field at the end", 9, [new TypeEnter("250"), new Change(4),
+    see({ field: "B3", selected: true, warning: "“250” waits for its turn." }), new Asked(),
+    see({ said: oldAnswer("PHYSICS"), warning: "“250” waits for its turn.", given: "240\nS\nA1\nB2\n" }), new TypeEnter("A1"), new Asked(),
+    see({ field: "250", warning: "", given: "240\nS\nA1\nB2\nA1\nC4\nA1\n60\n" })]],
+  ["a line under its check at Change goes back to its question", 7, [new Asked(), new TypeEnter("61"), new Change(0),
+    see({ field: "240", selected: true, warning: "“61” waits for POST UTME SCORE." }), new Asked(), new TypeEnter("250"), new Asked(),
+    see({ field: "61", given: `250${worked.slice(3)}`, warning: `POST UTME SCORE: the program would read 61, say “Invalid POST UTME SCORE. Try Again!” and ask again. ${again}` })]],
+  ["a held line at Change waits for its question", 7, [new Asked(), new TypeEnter("sixty"), new Settle(), new Change(0),
+    see({ warning: "“sixty” waits for POST UTME SCORE." })]],
+  ["a held line edited: what the field holds waits, not the line", 7, [new Asked(), new TypeEnter("sixty"), new Settle(), new Time(1100), new Caret(),
+    new Type("62"), new Change(0), see({ warning: "“62” waits for POST UTME SCORE." })]],
+  ["Change in a Change's run: the old answer put in the field is nobody's draft, and the rest of the old run's answers still come", 9, [
+    new Change(4), new Asked(), see({ field: "B3", selected: true, said: oldAnswer("PHYSICS"), given: "240\nS\nA1\nB2\n" }),
+    new Change(0), see({ field: "240", selected: true, warning: "" }), new Asked(), see({ said: oldAnswer("JAMB SCORE") }),
+    new TypeEnter("250"), new Asked(), new TypeEnter("A1"), new Asked(), see({ given: "250\nS\nA1\nB2\nA1\nC4\nA1\n60\n" })]],
+  // The replay.
+  ["after the changed question, a line typed answers the next in place of its old answer", 9, [new Change(4), new Asked(), new TypeEnter("A1"),
+    new TypeEnter("C5"), new Asked(), see({ given: "240\nS\nA1\nB2\nA1\nC5\nA1\n60\n" })]],
+  ["a line typed before the changed question waits for it", 9, [new Change(4), new TypeEnter("A1"), new Asked(),
+    see({ given: "240\nS\nA1\nB2\nA1\nC4\nA1\n60\n" })]],
+  ["the stream changed after the end: the replay goes on past the subjects never answered", 9, [new Change(1), new Asked(), new TypeEnter("C"),
+    new Asked(), see({ given: "240\nC\nA1\nB2\n" }), new Paste(["B3", "C4", "A1", "C5", "C6"]), new Asked(),
+    see({ given: "240\nC\nA1\nB2\nB3\nC4\nA1\nC5\nC6\n60\n" })]],
+  ["changed mid-run: the replay stops where the old run stopped, and the pauses wait for a key", 3, [new Change(0), new Asked(),
+    see({ field: "240", selected: true, said: oldAnswer("JAMB SCORE") }), new TypeEnter("250"), new Asked(), see({ given: "250\nS\nA1\n" }),
+    new Paste(["B2", "B3", "C4", "A1"]), new Settle(), see({ paused: true, given: `250${worked.slice(3)}` })]],
+  ["a run ended by an unreadable answer: changed, its old answer comes back into the field at its question", 7, [new Asked(),
+    new TypeEnter("abc"), new Settle(), new Time(1100), new Enter(), new Asked(), see({ given: `${worked}abc\n` }), new Change(4), new Asked(),
+    see({ field: "B3", selected: true }), new TypeEnter("A1"), new Asked(),
+    see({ field: "abc", selected: true, said: oldAnswer("POST UTME SCORE") }), new TypeEnter("60"), new Asked(),
+    see({ given: "240\nS\nA1\nB2\nA1\nC4\nA1\n60\n" })]],
+  ["a replayed run's pauses pass by themselves", 9, [new Change(6), new Asked(), new TypeEnter("B2"), new Settle(), new Settle(), new Settle(),
+    new Settle(), new Settle(), new Settle(), see({ paused: false, given: "240\nS\nA1\nB2\nB3\nC4\nB2\n60\n" })]],
+  ["Answer again gives the old answers", 9, [new StartAgain(), new Settle(), new AnswerAgain(), new Asked(), see({ given: `${worked}60\n` })]],
+  // Taps, at the stream question.
+  ["taps refused say why, and a paste leaves the word", 1, [new Asked(), new Tap("S", "new"),
+    see({ warning: "“S” was not taken: it had just appeared there. Tap it again." }), new Tap("S", "double"),
+    see({ warning: "“S” was not taken: it was the second tap of a double tap. Tap it again." }), new Paste(["S"]),
+    see({ warning: "“S” was not taken: it was the second tap of a double tap. Tap it again.", given: "240\nS\n" })]],
+  ["a tap after a part without its line end is not taken", 1, [new Asked(), new Type("S"), new CtrlD(), new Settle(), new Tap("A1"),
+    see({ given: "240\nS", warning: "“A1” was not taken: it would join what Ctrl+D handed over without a line end. Type the rest of that answer, or Enter to end it." }),
+    new Enter(), new Settle(), see({ given: "240\nS\n", warning: "" })]],
+  ["a tap while a typed line is on its way is not taken", 1, [new TypeEnter("abc"), new Tap("S"),
+    see({ given: "240\n", warning: "“S” was not taken: what was typed before it is on its way." })]],
+  ["what the field held is left for a tap, with a word", 1, [new Settle(), new Type("C"), new Tap("S"),
+    see({ field: "", given: "240\nS\n", warning: "“C” was left for “S”." })]],
+  ["the held line goes with a tap, with no word", 1, [new TypeEnter("sixty"), new Settle(), new Time(1100), new Tap("C"),
+    see({ field: "", given: "240\nC\n", warning: "" })]],
+  ["a tap on an empty field", 1, [new Settle(), new Tap("C"), see({ given: "240\nC\n", warning: "" })]],
+  ["the old answer put in the field goes with a tap, with no word", 9, [new Change(1), new Asked(), new Tap("C"),
+    see({ field: "", given: "240\nC\n", warning: "" })]],
+  ["an empty paste leaves no part without its line end", 1, [new Asked(), new Paste([]), new Tap("S"), see({ given: "240\nS\n" })]],
+  // Keys at the pauses after the grades.
+  ["a key at a pause after text in the field: only the key is selected at the rest", 7, [new Type("x"), new PauseKey("1"), new Time(1100),
+    see({ field: "x1", range: [1, 2] })]],
+  ["a key that went down before the rest, handled after it, undoes it", 7, [new PauseKey("6"), new Time(1100),
+    see({ field: "6", range: [0, 1] }), new LateKey(200), see({ range: [1, 1] })]],
+  ["one that went down after it does not", 7, [new PauseKey("6"), new Time(1100), new LateKey(50), see({ field: "6", range: [0, 1] })]],
+  ["a key at a pause entered waits for its question, and is held there with a word that it was typed at a pause", 7, [new PauseKey("A"),
+    new Settle(), new Enter(), new Settle(), see({ paused: true, field: "", given: worked }), new Asked(),
+    see({ field: "A", selected: true, warning: `“A” was typed at a pause, to end it. ${notANumber("POST UTME SCORE", "A")} ${again}` })]],
+  ["keys at two pauses: the word says so", 7, [new PauseKey("6"), new Settle(), new PauseKey("A"), new Settle(), new Enter(), new Asked(),
+    see({ field: "6A", selected: true, warning: `“6A” was typed at the pauses, each key ending one. POST UTME SCORE would be 6, read from “6A”, and “A” would be left over after the last question. ${again}` })]],
+  ["lines typed at the last pauses are back in the field at the end", 7, [new Asked(), new TypeEnter("60"), new Settle(), new TypeEnter("abc"),
+    new TypeEnter("5"), new Asked(), see({ field: "abc 5", given: `${worked}60\n` })]],
+];
+test("rows of events and what is seen", async (t) => {
+  for (const [name, count, steps] of rows) {
+    await t.test(name, async () => {
+      const world = newWorld(startScheduler());
+      startRun(world);
+      await answered(world, count);
+      for (const step of steps) await step.run(world);
+      await toTheEnd(world);
+      await finishedTotals(world);
+    });
+  }
+});
