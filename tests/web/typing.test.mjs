@@ -782,6 +782,7 @@ class See {
   async run(world) {
     const given = world.run.history.map((bytes) => new TextDecoder().decode(bytes)).join("");
     const now = { field: world.field, selected: world.selected, range: world.range, warning: world.warning, said: world.said, given, paused: !!world.run.endPause };
+    if (process.env.ROWS_SHOW) console.log(JSON.stringify(now));
     for (const [what, expected] of Object.entries(this.seen)) assert.deepEqual(now[what], expected, `${what}, in ${JSON.stringify(now)}`);
   }
   toString() { return `see ${JSON.stringify(this.seen)}`; }
@@ -800,6 +801,15 @@ class Asked {
   }
   toString() { return "asked"; }
 }
+// Until the next pause comes (or a question).
+class PauseComes {
+  check() { return true; }
+  async run(world) {
+    for (let turns = 0; turns < 100 && !world.run.endPause && !world.run.wake && !world.run.finished; ++turns) await settle(world);
+    checkRules(world, true);
+  }
+  toString() { return "the next pause"; }
+}
 // A key that went down `early` ms before now, handled only now (a busy page).
 class LateKey {
   constructor(early) { this.early = early; }
@@ -811,6 +821,26 @@ class LateKey {
     world.now = now;
   }
   toString() { return `a key ${this.early} ms late`; }
+}
+// The caret placed at `at` in the field.
+class CaretAt {
+  constructor(at) { this.at = at; }
+  check() { return true; }
+  async run(world) {
+    [world.selected, world.range] = [false, [this.at, this.at]];
+  }
+  toString() { return `caret at ${this.at}`; }
+}
+// A tap on a button of the question just answered, before the next is
+// asked (a hurried second tap): no answer, and no word.
+class TapBetween {
+  constructor(answer) { this.answer = answer; }
+  check() { return true; }
+  async run(world) {
+    world.send({ type: "tap", answer: this.answer, refused: "" });
+    checkRules(world, false);
+  }
+  toString() { return `tap ${this.answer} between questions`; }
 }
 
 // Rows: a dialogue answered so far (as many answers of the worked example;
@@ -839,6 +869,12 @@ const rows = [
   ["the held line edited in place: its word goes, and Enter checks it again", 0, [new TypeEnter("abc"), new Settle(), new Time(1100), new Caret(),
     new Type("240"), see({ field: "240", warning: "" }), new Enter(), new Settle(), see({ given: "240\n" })]],
   ["a line the program reads as meant goes at once, with no word", 0, [new TypeEnter("240"), new Settle(), see({ field: "", warning: "", given: "240\n" })]],
+  ["Enter on the held line a second after its warning hands it over as it is; Ctrl+D too, not before", 0, [new Time(5000), new TypeEnter("abc"),
+    new Settle(), new Time(1000), new Enter(), new Settle(), see({ given: "abc\n" })]],
+  ["Ctrl+D likewise", 0, [new Time(5000), new TypeEnter("abc"), new Settle(), new CtrlD(), see({ given: "" }), new Time(1000), new CtrlD(), new Settle(),
+    see({ field: "", given: "abc\n" })]],
+  ["the held line edited, Ctrl+D hands the field over at once, in its place", 0, [new TypeEnter("abc"), new Settle(), new Caret(),
+    new Type("240"), new CtrlD(), new Settle(), see({ field: "", given: "240\n" })]],
   // Change: what was on its way waits for its own question.
   ["typed after the end, it waits for its turn, and is back in the field at the end", 9, [new TypeEnter("250"), new Change(4),
     see({ field: "B3", selected: true, warning: "“250” waits for its turn." }), new Asked(),
@@ -849,6 +885,10 @@ const rows = [
     see({ field: "61", given: `250${worked.slice(3)}`, warning: `POST UTME SCORE: the program would read 61, say “Invalid POST UTME SCORE. Try Again!” and ask again. ${again}` })]],
   ["a held line at Change waits for its question", 7, [new Asked(), new TypeEnter("sixty"), new Settle(), new Change(0),
     see({ warning: "“sixty” waits for POST UTME SCORE." })]],
+  ["typed after the end, it answers the first question that the replay has no answer for", 9, [new TypeEnter("C4"), new Change(1),
+    new Asked(), new TypeEnter("C"), new Asked(), see({ given: "240\nC\nA1\nB2\nC4\n" })]],
+  ["what the field held at two Changes waits, joined", 9, [new Type("6"), new Change(4), new Asked(), new Type("7"), new Change(0),
+    see({ warning: "“6 7” waits for its turn." })]],
   ["a held line edited: what the field holds waits, not the line", 7, [new Asked(), new TypeEnter("sixty"), new Settle(), new Time(1100), new Caret(),
     new Type("62"), new Change(0), see({ warning: "“62” waits for POST UTME SCORE." })]],
   ["Change in a Change's run: the old answer put in the field is nobody's draft, and the rest of the old run's answers still come", 9, [
@@ -861,7 +901,7 @@ const rows = [
   ["a line typed before the changed question waits for it", 9, [new Change(4), new TypeEnter("A1"), new Asked(),
     see({ given: "240\nS\nA1\nB2\nA1\nC4\nA1\n60\n" })]],
   ["the stream changed after the end: the replay goes on past the subjects never answered", 9, [new Change(1), new Asked(), new TypeEnter("C"),
-    new Asked(), see({ given: "240\nC\nA1\nB2\n" }), new Paste(["B3", "C4", "A1", "C5", "C6"]), new Asked(),
+    new Asked(), see({ given: "240\nC\nA1\nB2\n", said: "" }), new Paste(["B3", "C4", "A1", "C5", "C6"]), new Asked(),
     see({ given: "240\nC\nA1\nB2\nB3\nC4\nA1\nC5\nC6\n60\n" })]],
   ["changed mid-run: the replay stops where the old run stopped, and the pauses wait for a key", 3, [new Change(0), new Asked(),
     see({ field: "240", selected: true, said: oldAnswer("JAMB SCORE") }), new TypeEnter("250"), new Asked(), see({ given: "250\nS\nA1\n" }),
@@ -871,9 +911,19 @@ const rows = [
     see({ field: "B3", selected: true }), new TypeEnter("A1"), new Asked(),
     see({ field: "abc", selected: true, said: oldAnswer("POST UTME SCORE") }), new TypeEnter("60"), new Asked(),
     see({ given: "240\nS\nA1\nB2\nA1\nC4\nA1\n60\n" })]],
+  ["after the changed question, a line that the program rejects is asked again with no old answer", 9, [new Change(6), new Asked(),
+    new TypeEnter("B2"), new TypeEnter("61"), new Asked(), new Time(1100), new Enter(), new Asked(),
+    see({ given: "240\nS\nA1\nB2\nB3\nC4\nB2\n61\n", field: "" })]],
+  ["the input ended at a question: changed, no old answer is put there", 7, [new Asked(), new CtrlD(), new Asked(), new Change(4), new Asked(),
+    new TypeEnter("A1"), new Asked(), see({ field: "", said: "", given: "240\nS\nA1\nB2\nA1\nC4\nA1\n" })]],
   ["a replayed run's pauses pass by themselves", 9, [new Change(6), new Asked(), new TypeEnter("B2"), new Settle(), new Settle(), new Settle(),
     new Settle(), new Settle(), new Settle(), see({ paused: false, given: "240\nS\nA1\nB2\nB3\nC4\nB2\n60\n" })]],
-  ["Answer again gives the old answers", 9, [new StartAgain(), new Settle(), new AnswerAgain(), new Asked(), see({ given: `${worked}60\n` })]],
+  ["Answer again gives the old answers, from the question the new run waits at", 9, [new StartAgain(), new Asked(), new AnswerAgain(),
+    see({ given: "240\n" }), new Asked(), see({ given: `${worked}60\n` })]],
+  ["a line typed before Answer again answers in place of the old answer", 9, [new StartAgain(), new Asked(), new TypeEnter("250"),
+    new AnswerAgain(), new Asked(), see({ given: `250${worked.slice(3)}60\n` })]],
+  ["Answer again leaves what the field holds, the old answer not put over it", 7, [new Asked(), new TypeEnter("abc"), new Settle(),
+    new Time(1100), new Enter(), new Asked(), new StartAgain(), new Asked(), new Type("5"), new AnswerAgain(), see({ field: "5" })]],
   // Taps, at the stream question.
   ["taps refused say why, and a paste leaves the word", 1, [new Asked(), new Tap("S", "new"),
     see({ warning: "“S” was not taken: it had just appeared there. Tap it again." }), new Tap("S", "double"),
@@ -891,20 +941,30 @@ const rows = [
   ["a tap on an empty field", 1, [new Settle(), new Tap("C"), see({ given: "240\nC\n", warning: "" })]],
   ["the old answer put in the field goes with a tap, with no word", 9, [new Change(1), new Asked(), new Tap("C"),
     see({ field: "", given: "240\nC\n", warning: "" })]],
+  ["a tap between questions is no answer", 1, [new Asked(), new Paste(["S"]), new TapBetween("C"), new Asked(), see({ given: "240\nS\n" })]],
+  ["the held line out of the field, the same typed again, is left for a tap with a word", 1, [new TypeEnter("sixty"), new Settle(),
+    new Type("x"), new Type("sixty"), new Tap("C"), see({ warning: "“sixty” was left for “C”." })]],
   ["an empty paste leaves no part without its line end", 1, [new Asked(), new Paste([]), new Tap("S"), see({ given: "240\nS\n" })]],
   // Keys at the pauses after the grades.
   ["a key at a pause after text in the field: only the key is selected at the rest", 7, [new Type("x"), new PauseKey("1"), new Time(1100),
     see({ field: "x1", range: [1, 2] })]],
-  ["a key that went down before the rest, handled after it, undoes it", 7, [new PauseKey("6"), new Time(1100),
+  ["a key at a pause before text in the field: only the key is selected at the rest", 7, [new Type("x"), new CaretAt(0), new PauseKey("1"), new Time(1100), see({ field: "1x", range: [0, 1] })]],
+  ["a key that went down before the rest, handled after it, undoes it", 7, [new Time(5000), new PauseKey("6"), new Time(1100),
     see({ field: "6", range: [0, 1] }), new LateKey(200), see({ range: [1, 1] })]],
-  ["one that went down after it does not", 7, [new PauseKey("6"), new Time(1100), new LateKey(50), see({ field: "6", range: [0, 1] })]],
+  ["one that went down after it does not", 7, [new Time(5000), new PauseKey("6"), new Time(1100),
+    new LateKey(50), see({ field: "6", range: [0, 1] })]],
+  ["nor one a second after the last key", 7, [new Time(5000), new PauseKey("6"), new Time(1100), new LateKey(100), see({ field: "6", range: [0, 1] })]],
+  ["nor a key after what the next pause selected", 7, [new Time(5000), new PauseKey("6"), new PauseComes(), see({ field: "6", range: [0, 1], paused: true }),
+    new LateKey(0), see({ range: [0, 1] })]],
+  ["the word names only what was typed at the pause", 7, [new Type("x"), new PauseKey("1"), new Settle(), new Enter(), new Asked(),
+    see({ warning: `“1” was typed at a pause, to end it. ${notANumber("POST UTME SCORE", "x1")} ${again}` })]],
   ["a key at a pause entered waits for its question, and is held there with a word that it was typed at a pause", 7, [new PauseKey("A"),
     new Settle(), new Enter(), new Settle(), see({ paused: true, field: "", given: worked }), new Asked(),
     see({ field: "A", selected: true, warning: `“A” was typed at a pause, to end it. ${notANumber("POST UTME SCORE", "A")} ${again}` })]],
   ["keys at two pauses: the word says so", 7, [new PauseKey("6"), new Settle(), new PauseKey("A"), new Settle(), new Enter(), new Asked(),
     see({ field: "6A", selected: true, warning: `“6A” was typed at the pauses, each key ending one. POST UTME SCORE would be 6, read from “6A”, and “A” would be left over after the last question. ${again}` })]],
-  ["lines typed at the last pauses are back in the field at the end", 7, [new Asked(), new TypeEnter("60"), new Settle(), new TypeEnter("abc"),
-    new TypeEnter("5"), new Asked(), see({ field: "abc 5", given: `${worked}60\n` })]],
+  ["lines typed and pasted at the last pauses are back in the field at the end", 7, [new Asked(), new TypeEnter("60"), new Settle(),
+    new TypeEnter("abc"), new TypeEnter("5"), new Paste(["6"]), new Asked(), see({ field: "abc 5 6", given: `${worked}60\n` })]],
 ];
 test("rows of events and what is seen", async (t) => {
   for (const [name, count, steps] of rows) {
