@@ -782,7 +782,6 @@ class See {
   async run(world) {
     const given = world.run.history.map((bytes) => new TextDecoder().decode(bytes)).join("");
     const now = { field: world.field, selected: world.selected, range: world.range, warning: world.warning, said: world.said, given, paused: !!world.run.endPause };
-    if (process.env.ROWS_SHOW) console.log(JSON.stringify(now));
     for (const [what, expected] of Object.entries(this.seen)) assert.deepEqual(now[what], expected, `${what}, in ${JSON.stringify(now)}`);
   }
   toString() { return `see ${JSON.stringify(this.seen)}`; }
