@@ -63,7 +63,8 @@ export function newTyping() {
     paused: false, finished: false, ended: false,  // at a pause; the run ended; the input ended
     handed: 0,  // the hand-overs so far
     open: false,  // a part went (Ctrl+D) without its line end
-    // The replay of Change and Answer again: { given, targets, known, toEnd, placed }.
+    // The replay of Change and Answer again: { given, targets, known, toEnd,
+    // placed }: placed, the old answer put in the field, until it changes.
     replay: null,
     // What was typed at the pauses (until Enter, Ctrl+D, a new run or a
     // change to the field): { before, after } the field's text around it;
@@ -108,6 +109,11 @@ function hand(state, out, text) {
 
 // Whether typed input is on its way: a line held, checked or waiting.
 const typing = (state) => !!(state.held || state.checking || state.waiting.length);
+// Whether the field shows the held line, or the old answer that Change put
+// there, as it came: once a key changed the field, it is the person's own,
+// whatever its text (the same line typed again is a line of its own).
+const heldInField = ({ held, field }) => !!held && held.shownAt !== null && !held.edited && field === held.line;
+const oldInField = ({ replay, field }) => !!replay && replay.placed === field;
 
 // The held line into the field, selected, to be read and replaced; what
 // the field held comes back once it has gone.
@@ -161,8 +167,10 @@ function replayAt(state, out, name) {
     const old = replay.targets[name];
     delete replay.targets[name];
     delete replay.given[name];
-    if (!typing(state) && state.field === "") setField(state, out, old, true);
-    replay.placed = old;
+    if (!typing(state) && state.field === "") {
+      setField(state, out, old, true);
+      replay.placed = old;
+    }
     out.push({ kind: "say", text: `${name}: the old answer is in the field. Change it, then Enter or OK.` });
     return;
   }
@@ -359,8 +367,7 @@ function tap(state, out, { answer, refused }) {
     state.told = `${not}${state.open ? "it would join what Ctrl+D handed over without a line end. Type the rest of that answer, or Enter to end it" : "what was typed before it is on its way"}.`;
     return;
   }
-  const shown = held && held.shownAt !== null ? held.line : !held && state.replay && state.replay.placed;
-  state.told = field !== "" && field !== shown ? `“${field}” was left for “${answer}”.` : "";
+  state.told = field !== "" && !heldInField(state) && !oldInField(state) ? `“${field}” was left for “${answer}”.` : "";
   if (field !== "") setField(state, out, "");
   state.held = null;
   hand(state, out, `${answer}\n`);
@@ -372,8 +379,9 @@ function tap(state, out, { answer, refused }) {
 // goes, and the next Enter checks it again, in its place; erased, it is
 // gone, and what waits goes on.
 function edit(state, out, { now, over }) {
-  const { held, field } = state;
-  if (held && held.shownAt !== null && field !== held.line) {
+  const { held, field, replay } = state;
+  if (replay) replay.placed = null;
+  if (held && held.shownAt !== null) {
     if (field === "") state.held = null;
     else if (over && (!rested(state, now) || now < held.shownAt)) held.shownAt = null;
     else held.edited = true;
@@ -462,7 +470,7 @@ function change(state, out, { name, answers: old, toEnd }) {
     ...state.waiting.map((item) => (item.end ? null : item.text || item.line))]
     .filter((text) => text).join("\n").split("\n").filter((line) => line !== "");
   const { field } = state;
-  const draft = [kept && kept.draft, meanwhile, field === (held && !held.edited && held.line) || field === (replay && replay.placed) ? "" : field]
+  const draft = [kept && kept.draft, meanwhile, heldInField(state) || oldInField(state) ? "" : field]
     .filter((text) => text).join(" ");
   const question = kept ? kept.question : state.finished ? null : state.question;
   forget(state);
@@ -504,6 +512,7 @@ const keys = { enter: 1, paste: 1, ctrlD: 1, edit: 1 };
 export function update(state, event) {
   const out = [];
   if (event.field !== undefined) state.field = event.field;
+  if (state.replay && state.replay.placed !== state.field) state.replay.placed = null;
   event.now = event.now || 0;
   const handler = handlers[event.type];
   if (handler) handler(state, out, event);

@@ -324,13 +324,13 @@ class Type {
     // draft, what came back).
     world.drafts = world.drafts.filter((draft) => !shows(world, draft));
     // The held line only after a rest, or erased: typing on without one
-    // begins a line of its own.
+    // begins a line of its own (its own text typed again included).
     world.send({ type: "key" });
     const held = heldUnit(world);
     const rested = world.now - world.lastKey >= readMilliseconds;
     const over = world.selected && world.field !== "";
     const shown = held && world.typing.held.shownAt !== null && world.field === held.text;
-    if (shown && this.text !== held.text && (rested || this.text === "" || !over)) held.state = "discarded";
+    if (shown && (rested || this.text === "" || !over)) held.state = "discarded";
     [world.field, world.selected, world.range, world.typedAtPause] = [this.text, false, null, ""];
     if (this.text !== "") world.drafts.push({ text: this.text });
     world.clean = false;
@@ -719,6 +719,11 @@ const rare = [
   [7, [new TypeEnter("61"), new Settle(), new Change(0), new Settle(), new Enter(), new Settle()]],
   [7, [new Type("1"), new Change(0), new Settle(), new TypeEnter("250"), new Settle()]],
   [1, [new TypeEnter("abc"), new Settle(), new Time(150), new TypeEnter("S"), new Change(0), new Settle(), new Enter(), new Settle()]],
+  // The held line typed over at once with its own text, a new line that
+  // waits behind it, then a tap; the old answer put back by Change typed
+  // again, then a tap.
+  [2, [new TypeEnter("40"), new Settle(), new Type("40"), new Tap("C4")]],
+  [2, [new Change(1), new Settle(), new Settle(), new Type("S"), new Tap("C")]],
   // Taps refused, and a tap with text half typed.
   [1, [new Settle(), new Tap("S", "new"), new Tap("S", "double"), new Type("A"), new Tap("S"), new Settle()]],
   // Keys at pauses: 1 to go on, then 60 typed over it once the hand has
