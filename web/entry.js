@@ -4,7 +4,7 @@
 // listeners of the field, its buttons and the keys.
 import { commercial, grades, jambQuestion, putmeQuestion, streamQuestion } from "./questions.js";
 import { isPaused } from "./loop.js";
-import { insertingAtPause, send } from "./lines.js";
+import { send } from "./lines.js";
 import { timeOf } from "./when.js";
 
 // How far a tap may move and still be one (CSS px), and how long the same
@@ -95,9 +95,10 @@ export function newEntry(page) {
     }, true);
 
     // What a key types at a pause, and the browser's own insertion of it, is
-    // the model's (web/typing.js).
-    field.addEventListener("input", (event) => {
-      send(page, { type: "pauseInput", now: typedAt(event), composing: event.isComposing });
+    // the model's (web/typing.js): each input below, and the composition of a
+    // word.
+    field.addEventListener("compositionstart", () => {
+      send(page, { type: "compositionStart" });
     });
     field.addEventListener("compositionend", () => {
       send(page, { type: "compositionEnd" });
@@ -152,12 +153,13 @@ export function newEntry(page) {
       const lineEnd = event.inputType === "insertLineBreak" || event.inputType === "insertParagraph" ||
         (typeof inserted === "string" && /^(\r\n?|\n)$/.test(inserted));
       if (atPause() && event.inputType.startsWith("insert")) {
-        // The rest of a word begun at an earlier pause.
-        if (insertingAtPause(page) && event.isComposing) return;
         const what = lineEnd ? "\n" : event.inputType + ":" + inserted;
         const now = typedAt(event);
         const held = what === insertedAtPause.what && now - insertedAtPause.at < heldMilliseconds;
         if (!held) insertedAtPause = { what, at: now };
+        // A word composed goes in as the browser puts it, the model told (the
+        // rest of one begun at an earlier pause is no key of this pause).
+        if (event.isComposing) return send(page, { type: "pauseInsert", now, composing: true });
         if (held || lineEnd || inserted === " ") {
           if (event.cancelable) event.preventDefault();
           if (!held) page.run.endPause();
@@ -214,16 +216,18 @@ export function newEntry(page) {
     });
 
     // A line end that reached the field all the same (an on-screen keyboard's
-    // Enter may insert one) ends a line.
+    // Enter may insert one) ends a line. The model hears of the change to the
+    // field first, as the person made it, then of the pause's side of it.
     field.addEventListener("input", (event) => {
       const text = field.value;
       const lastLineEnd = text.lastIndexOf("\n");
-      if (lastLineEnd < 0) {
-        send(page, { type: "edit", now: typedAt(event), over });
-        return;
+      const now = typedAt(event);
+      if (lastLineEnd < 0) send(page, { type: "edit", now, over });
+      else {
+        field.value = text.slice(lastLineEnd + 1);
+        send(page, { type: "paste", text: text.slice(0, lastLineEnd + 1) });
       }
-      field.value = text.slice(lastLineEnd + 1);
-      send(page, { type: "paste", text: text.slice(0, lastLineEnd + 1) });
+      send(page, { type: "pauseInput", now, composing: event.isComposing });
     });
 
     // OK hands the field over as Enter does: an iPhone's number pads have no

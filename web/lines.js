@@ -70,6 +70,3 @@ export function send(page, event) {
     busy: ({ on }) => setBusy(page.console, on),
   });
 }
-
-// The browser's own insertion of what was typed at a pause under way.
-export const insertingAtPause = (page) => !!page.typing.typed && page.typing.typed.inserting;

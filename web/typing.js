@@ -24,9 +24,10 @@
 //   { kind: "rest", id }       report { type: "rest", id } once the hand can
 //                              have rested (readMilliseconds)
 // Keys at a pause come as `pauseKey` (text), `pauseInsert` (the browser's
-// own insertion begins), `pauseInput` and `compositionEnd` (it goes on, or
-// ends), each key down as `key`; events carry the field's selection
-// (`start`, `end`).
+// own insertion begins; `composing`, of a word composed), `pauseInput` and
+// `compositionEnd` (it goes on, or ends), each key down as `key`, each
+// word's composition as `compositionStart`; events carry the field's
+// selection (`start`, `end`).
 
 // A held line's warning can be read in this time; Enter or Ctrl+D pressed
 // before it (or before the warning came) hands nothing over. It is also
@@ -109,11 +110,13 @@ function hand(state, out, text) {
 
 // Whether typed input is on its way: a line held, checked or waiting.
 const typing = (state) => !!(state.held || state.checking || state.waiting.length);
-// Whether the field shows the held line, or the old answer that Change put
-// there, as it came: once a key changed the field, it is the person's own,
-// whatever its text (the same line typed again is a line of its own).
-const heldInField = ({ held, field }) => !!held && held.shownAt !== null && !held.edited && field === held.line;
-const oldInField = ({ replay, field }) => !!replay && replay.placed === field;
+// Whether the field shows the held line as it came; whether it holds
+// nothing of the person's own: it is empty, or shows the held line or the
+// old answer that Change put there (placed) as they came. Once a key
+// changed the field, it is the person's own, whatever its text (the same
+// line typed again is a line of its own).
+const heldInField = ({ held, field }) => held && held.shownAt !== null && !held.edited && field === held.line;
+const nothingOwn = (state) => state.field === "" || heldInField(state) || (state.replay && state.replay.placed);
 
 // The held line into the field, selected, to be read and replaced; what
 // the field held comes back once it has gone.
@@ -318,7 +321,7 @@ function enter(state, out, { line, now }) {
   const marked = span && line.slice(...span);
   state.typed = null;
   const replaces = held && held.shownAt !== null;
-  if (replaces && !held.edited && line === held.line) {
+  if (heldInField(state)) {
     if (now - held.warned < readMilliseconds) return;
     state.held = null;
     setField(state, out, "");
@@ -340,7 +343,7 @@ function ctrlD(state, out, { now }) {
   const { held, field } = state;
   state.typed = null;
   if (held && held.shownAt !== null) {
-    if (!held.edited && field === held.line && now - held.warned < readMilliseconds) return;
+    if (heldInField(state) && now - held.warned < readMilliseconds) return;
     state.held = null;
     setField(state, out, "");
     state.waiting.unshift({ line: field, asIs: true });
@@ -367,7 +370,7 @@ function tap(state, out, { answer, refused }) {
     state.told = `${not}${state.open ? "it would join what Ctrl+D handed over without a line end. Type the rest of that answer, or Enter to end it" : "what was typed before it is on its way"}.`;
     return;
   }
-  state.told = field !== "" && !heldInField(state) && !oldInField(state) ? `“${field}” was left for “${answer}”.` : "";
+  state.told = nothingOwn(state) ? "" : `“${field}” was left for “${answer}”.`;
   if (field !== "") setField(state, out, "");
   state.held = null;
   hand(state, out, `${answer}\n`);
@@ -379,8 +382,7 @@ function tap(state, out, { answer, refused }) {
 // goes, and the next Enter checks it again, in its place; erased, it is
 // gone, and what waits goes on.
 function edit(state, out, { now, over }) {
-  const { held, field, replay } = state;
-  if (replay) replay.placed = null;
+  const { held, field } = state;
   if (held && held.shownAt !== null) {
     if (field === "") state.held = null;
     else if (over && (!rested(state, now) || now < held.shownAt)) held.shownAt = null;
@@ -451,7 +453,8 @@ function again(state, out, { answers, toEnd }) {
 // Change: a new run, given the answers by question, the one changed with
 // exactly its old answer in the field; what is on its way for this run (a
 // held line, lines waiting, what the field holds) stays with the question
-// it was typed at, in sight, and goes on there.
+// it was typed at, in sight, and goes on there (typed while the program
+// went on, with a question still to come).
 function change(state, out, { name, answers: old, toEnd }) {
   const { replay, held, meanwhile, kept } = state;
   const answers = old.slice();
@@ -470,9 +473,9 @@ function change(state, out, { name, answers: old, toEnd }) {
     ...state.waiting.map((item) => (item.end ? null : item.text || item.line))]
     .filter((text) => text).join("\n").split("\n").filter((line) => line !== "");
   const { field } = state;
-  const draft = [kept && kept.draft, meanwhile, heldInField(state) || oldInField(state) ? "" : field]
+  const draft = [kept && kept.draft, meanwhile, nothingOwn(state) ? "" : field]
     .filter((text) => text).join(" ");
-  const question = kept ? kept.question : state.finished ? null : state.question;
+  const question = kept ? kept.question : state.waits ? state.question : null;
   forget(state);
   state.typed = null;
   if (lines.length || draft) state.kept = { question, lines, draft };
@@ -491,8 +494,14 @@ const handlers = {
   },
   finish, start, again, change, pauseKey, key, pauseInput,
   pauseInsert: (state, out, event) => {
+    // The rest of a word begun at an earlier pause is no key of this one.
+    if (event.composing && state.typed && state.typed.inserting) return;
     keepTypedAtPause(state, out, event.now, event);
     Object.assign(state.typed, { inserting: true, endedPause: false });
+  },
+  // A word composed at a pause goes after what earlier pauses left selected.
+  compositionStart: (state, out, event) => {
+    if (state.paused) afterTypedAtPause(state, out, event);
   },
   compositionEnd: (state, out, event) => {
     const typed = state.typed;
@@ -512,7 +521,8 @@ const keys = { enter: 1, paste: 1, ctrlD: 1, edit: 1 };
 export function update(state, event) {
   const out = [];
   if (event.field !== undefined) state.field = event.field;
-  if (state.replay && state.replay.placed !== state.field) state.replay.placed = null;
+  // The old answer put in the field is gone once the field changes.
+  if (state.replay && (state.replay.placed !== state.field || event.type === "edit")) state.replay.placed = null;
   event.now = event.now || 0;
   const handler = handlers[event.type];
   if (handler) handler(state, out, event);

@@ -749,9 +749,11 @@ const habits = [
       assert.ok((await programText(page)).endsWith("CHEMISTRY: BIOLOGY: "));
     },
   },
-  {
-    habit: "6 typed at the first pause, 0 at the second, Enter at the third, Enter at POST UTME SCORE",
-    steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "type 6", "pause 2", "type 0", "pause 3", "key Enter", "answer",
+  // (Composed, the 0 goes where the 6, selected as the second pause came,
+  // was: the page puts the caret after it first.)
+  ...[["", "type"], [" composed", "compose"]].map(([how, step]) => ({
+    habit: `6 typed at the first pause, 0${how} at the second, Enter at the third, Enter at POST UTME SCORE`,
+    steps: ["paste 240 S A1 B2 B3 C4 A1", "pause 1", "type 6", "pause 2", `${step} 0`, "pause 3", "key Enter", "answer",
       "quick key Enter", "wait 300"],
     follows: "the keys are kept in order, 60, and held with a word that they were typed at pauses; Enter once it is read hands 60 over",
     check: async (page) => {
@@ -763,7 +765,7 @@ const habits = [
       assert.deepEqual((await echoes(page)).slice(-1), ["60\n"]);
       assert.ok((await programText(page)).endsWith("TOTAL COMPOSITE: 64\n\n"));
     },
-  },
+  })),
   {
     habit: "250, Enter, then at once Backspace and 9, while the check of 250 runs (slowed)",
     steps: ["answer", "slowcheck 1500", "type 250", "quick soft Enter", "busy", "soft Backspace", "type 9", "wait 3000", "answer"],

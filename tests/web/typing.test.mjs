@@ -120,8 +120,9 @@ function newWorld(scheduler) {
         world.range = [start, end];
         world.selected = start === 0 && end === world.field.length && end > 0;
         // What was typed at a pause is selected only as another pause
-        // comes, or once the hand has rested.
-        if (start < end && event.type !== "pause" && !(event.type === "rest" && world.now - world.typedAtPauseAt >= readMilliseconds)) {
+        // comes (a word composed, once in), or once the hand has rested.
+        const inserted = ["pauseInput", "compositionEnd"].includes(event.type) && world.run.endPause;
+        if (start < end && event.type !== "pause" && !inserted && !(event.type === "rest" && world.now - world.typedAtPauseAt >= readMilliseconds)) {
           problem(`${JSON.stringify(world.field.slice(start, end))} selected at ${event.type}, the hand not at rest`);
         }
       },
@@ -334,8 +335,10 @@ class Type {
     [world.field, world.selected, world.range, world.typedAtPause] = [this.text, false, null, ""];
     if (this.text !== "") world.drafts.push({ text: this.text });
     world.clean = false;
-    world.send({ type: "pauseInput", composing: false });
+    // The change to the field, then the pause's side of it, as the page
+    // tells them.
     world.send({ type: "edit", over });
+    world.send({ type: "pauseInput", composing: false });
     checkRules(world, false);
   }
   toString() { return `type ${JSON.stringify(this.text)}`; }
@@ -480,27 +483,39 @@ class Key {
 // A character typed at the next pause (the program's steps let go until
 // one comes) ends it and is typed into the field; or (`composed`) the
 // browser inserts it, as an on-screen keyboard composing a word does, and
-// the model ends the pause once it is in.
+// the model ends the pause once it is in; composed "across" the next
+// pause, the word's composition ends only after it, which it does not end.
 class PauseKey {
   constructor(text, composed = false) { [this.text, this.composed] = [text, composed]; }
   check() { return true; }
   async run(world) {
     for (let steps = 0; steps < 40 && !world.run.endPause && world.scheduler.count() > 0; ++steps) await world.scheduler.waitOne();
     world.send({ type: "key" });
-    // (A word composed goes where the browser puts it: over what earlier
-    // pauses left selected, if they did, which is not tried here.)
-    if (!world.run.endPause || (this.composed && world.range && world.range[0] < world.range[1])) return;
+    if (!world.run.endPause) return;
     world.typedAtPause += this.text;
     world.typedAtPauseAt = world.now;
     const field = world.field;
     if (this.composed) {
-      world.send({ type: "pauseInsert" });
+      // The word goes where the selection is as its composition begins:
+      // over what earlier pauses left selected, unless the page moved it.
+      world.send({ type: "compositionStart" });
+      world.send({ type: "pauseInsert", composing: true });
       const [start, end] = world.range || (world.selected ? [0, field.length] : [field.length, field.length]);
       world.field = field.slice(0, start) + this.text + field.slice(end);
       [world.range, world.selected] = [[start + this.text.length, start + this.text.length], false];
-      world.send({ type: "pauseInput", composing: false });
-      world.send({ type: "compositionEnd" });
+      const across = this.composed === "across";
+      world.send({ type: "pauseInput", composing: across });
       if (world.run.endPause) world.problems.push(`${JSON.stringify(this.text)} composed at a pause, and the pause still waits`);
+      if (across) {
+        for (let turns = 0; turns < 40 && !world.run.endPause; ++turns) {
+          await (world.scheduler.count() > 0 ? world.scheduler.waitOne() : new Promise((resolve) => setImmediate(resolve)));
+        }
+        const paused = !!world.run.endPause;
+        if (paused) world.send({ type: "pauseInsert", composing: true });
+        world.send({ type: "pauseInput", composing: false });
+        if (paused && !world.run.endPause) world.problems.push(`the rest of ${JSON.stringify(this.text)}, composed, ended a later pause`);
+      }
+      world.send({ type: "compositionEnd" });
     } else {
       world.run.endPause();
       world.send({ type: "pauseKey", text: this.text });
@@ -511,7 +526,7 @@ class PauseKey {
     world.clean = false;
     checkRules(world, false);
   }
-  toString() { return `${JSON.stringify(this.text)}${this.composed ? " composed" : ""} at a pause`; }
+  toString() { return `${JSON.stringify(this.text)}${this.composed ? ` composed${this.composed === true ? "" : " across"}` : ""} at a pause`; }
 }
 class Step {
   check() { return true; }
@@ -640,7 +655,7 @@ const commands = [
   fc.constant(new Time(150)),
   fc.constant(new Key()),
   fc.constantFrom("1", "6", "0", "A").map((text) => new PauseKey(text)),
-  fc.tuple(fc.constantFrom("1", "6", "0", "A"), fc.boolean()).map(([text, composed]) => new PauseKey(text, composed)),
+  fc.tuple(fc.constantFrom("1", "6", "0", "A"), fc.constantFrom(false, true, "across")).map(([text, composed]) => new PauseKey(text, composed)),
   fc.constant(new Step()),
   fc.constant(new Step()),
   fc.constant(new Step()),
@@ -724,6 +739,10 @@ const rare = [
   // again, then a tap.
   [2, [new TypeEnter("40"), new Settle(), new Type("40"), new Tap("C4")]],
   [2, [new Change(1), new Settle(), new Settle(), new Type("S"), new Tap("C")]],
+  // Lines entered while the program goes on past pasted answers, then
+  // Change: they are for a question still to come, not for the one last
+  // asked, nor in place of the old answers.
+  [1, [new Paste(["C4", "60"]), new TypeEnter("B2"), new TypeEnter("C5"), new Step(), new Change(2), new Step()]],
   // Taps refused, and a tap with text half typed.
   [1, [new Settle(), new Tap("S", "new"), new Tap("S", "double"), new Type("A"), new Tap("S"), new Settle()]],
   // Keys at pauses: 1 to go on, then 60 typed over it once the hand has
@@ -736,6 +755,8 @@ const rare = [
   [7, [new TypeEnter("60"), new Settle(), new PauseKey("6"), new Time(150), new PauseKey("0"), new Time(900), new Settle(), new Time(150),
     new Settle(), new Type("6"), new Enter()]],
   [8, [new PauseKey("6"), new Time(150), new Settle(), new Time(1100), new StartAgain(), new Settle(), new PauseKey("0"), new Settle()]],
+  // A word composed at one pause whose composition ends only at the next.
+  [7, [new PauseKey("6", "across"), new PauseKey("0"), new Settle(), new Enter(), new Settle()]],
   // A part sent without its line end, then a line.
   [0, [new Type("240"), new CtrlD(), new Settle(), new TypeEnter("A 1"), new Settle()]],
 ];
