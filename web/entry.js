@@ -95,11 +95,8 @@ export function newEntry(page) {
     }, true);
 
     // What a key types at a pause, and the browser's own insertion of it, is
-    // the model's (web/typing.js): each input below, and the composition of a
-    // word.
-    field.addEventListener("compositionstart", () => {
-      send(page, { type: "compositionStart" });
-    });
+    // the model's (web/typing.js): each input below, and the end of a word's
+    // composition.
     field.addEventListener("compositionend", () => {
       send(page, { type: "compositionEnd" });
     });

@@ -25,9 +25,8 @@
 //                              have rested (readMilliseconds)
 // Keys at a pause come as `pauseKey` (text), `pauseInsert` (the browser's
 // own insertion begins; `composing`, of a word composed), `pauseInput` and
-// `compositionEnd` (it goes on, or ends), each key down as `key`, each
-// word's composition as `compositionStart`; events carry the field's
-// selection (`start`, `end`).
+// `compositionEnd` (it goes on, or ends), each key down as `key`; events
+// carry the field's selection (`start`, `end`).
 
 // A held line's warning can be read in this time; Enter or Ctrl+D pressed
 // before it (or before the warning came) hands nothing over. It is also
@@ -493,15 +492,14 @@ const handlers = {
     state.paused = false;
   },
   finish, start, again, change, pauseKey, key, pauseInput,
+  // The browser's own insertion goes after what earlier pauses left
+  // selected; the rest of a word begun at an earlier pause is no key of
+  // this one.
   pauseInsert: (state, out, event) => {
-    // The rest of a word begun at an earlier pause is no key of this one.
     if (event.composing && state.typed && state.typed.inserting) return;
+    afterTypedAtPause(state, out, event);
     keepTypedAtPause(state, out, event.now, event);
     Object.assign(state.typed, { inserting: true, endedPause: false });
-  },
-  // A word composed at a pause goes after what earlier pauses left selected.
-  compositionStart: (state, out, event) => {
-    if (state.paused) afterTypedAtPause(state, out, event);
   },
   compositionEnd: (state, out, event) => {
     const typed = state.typed;

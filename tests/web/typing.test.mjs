@@ -496,9 +496,8 @@ class PauseKey {
     world.typedAtPauseAt = world.now;
     const field = world.field;
     if (this.composed) {
-      // The word goes where the selection is as its composition begins:
-      // over what earlier pauses left selected, unless the page moved it.
-      world.send({ type: "compositionStart" });
+      // The word goes where the selection is as its insertion begins: over
+      // what earlier pauses left selected, unless the page moved it.
       world.send({ type: "pauseInsert", composing: true });
       const [start, end] = world.range || (world.selected ? [0, field.length] : [field.length, field.length]);
       world.field = field.slice(0, start) + this.text + field.slice(end);
