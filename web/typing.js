@@ -376,10 +376,10 @@ function tap(state, out, { answer, refused }) {
 }
 
 // A key changed the field (`over`: what it typed replaced all of it).
-// Typed on without a rest, over the held line, it begins a new line: the
-// held line waits in the warning. Else the held line changed: its word
-// goes, and the next Enter checks it again, in its place; erased, it is
-// gone, and what waits goes on.
+// Typed on without a rest, over the held line, it begins a new line (its
+// own text again too): the held line waits in the warning. Else the held
+// line changed: its word goes, and the next Enter checks it again, in its
+// place; erased, it is gone, and what waits goes on.
 function edit(state, out, { now, over }) {
   const { held, field } = state;
   if (held && held.shownAt !== null) {
