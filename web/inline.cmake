@@ -13,6 +13,10 @@
 #   cmake -D PAGE=... -D STYLE=... -D SUPPORT=... -D SCRIPT=... -D PROGRAM=... -D WASM=... -D OUTPUT=...
 #         -P inline.cmake
 file(READ ${PAGE} page)
+# The markup's attribute values of lowercase letters, digits and dashes
+# alone go without their quotes, as HTML reads them the same (some 35 bytes
+# fewer gzipped); the parts put in below keep theirs.
+string(REGEX REPLACE " ([a-z-]+)=\"([a-z0-9-]+)\"" " \\1=\\2" page "${page}")
 
 # Puts TEXT in place of the line "<!-- MARKER -->" of the page.
 function(put_in_place marker text)
