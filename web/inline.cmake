@@ -49,17 +49,20 @@ put_in_place("the program" "<script>\n${program}</script>\n")
 # comes: web/program.js), a character for each byte,
 # in a script element that holds data, not a script: byte B is the
 # character B + 32 (modulo 256) where that is printable ASCII other than
-# "<" or from U+00A0 to U+00FF, else that code plus 256 (a control character
-# or "<" would not stay as it is in the page). gzip compresses the bytes of
-# its UTF-8 nearly as well as the program's own; hexadecimal digits or
-# base64 would make more to download. web/program.js reads it back.
+# "<" or from U+00C0 to U+00FF, else that code plus 256 (a control character
+# or "<" would not stay as it is in the page; the codes from 160 to 191 too,
+# as the codes from 128 to 159 must be: their UTF-8 then all begins with the
+# same byte, which gzip packs some 25 bytes tighter). gzip compresses the
+# bytes of its UTF-8 nearly as well as the program's own; hexadecimal
+# digits or base64 would make more to download. web/program.js reads it
+# back.
 set(digits 0 1 2 3 4 5 6 7 8 9 a b c d e f)
 foreach(byte RANGE 255)
   math(EXPR code "(${byte} + 32) % 256")
   if(code GREATER_EQUAL 32 AND code LESS 127 AND NOT code EQUAL 60)
     string(ASCII ${code} character)
   else()
-    if(code LESS 160)
+    if(code LESS 192)
       math(EXPR code "${code} + 256")
     endif()
     math(EXPR lead "192 + (${code} >> 6)")
