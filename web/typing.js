@@ -115,7 +115,7 @@ const typing = (state) => !!(state.held || state.checking || state.waiting.lengt
 // changed the field, it is the person's own, whatever its text (the same
 // line typed again is a line of its own).
 const heldInField = ({ held, field }) => held && held.shownAt !== null && !held.edited && field === held.line;
-const nothingOwn = (state) => state.field === "" || heldInField(state) || (state.replay && state.replay.placed);
+const nothingOwn = (state) => !state.field || heldInField(state) || (state.replay && state.replay.placed);
 
 // The held line into the field, selected, to be read and replaced; what
 // the field held comes back once it has gone.
@@ -128,8 +128,8 @@ function showHeld(state, out, now) {
 // Hands over, in order, what waits, as far as the program has come; a held
 // line out of the field comes into it once it is empty.
 function pump(state, out, now) {
-  if (state.held && state.held.shownAt === null && state.field === "") showHeld(state, out, now);
-  while (!state.checking && !state.held && state.waiting.length > 0 && !state.finished && !state.ended) {
+  if (state.held && state.held.shownAt === null && !state.field) showHeld(state, out, now);
+  while (!state.checking && !state.held && state.waiting.length && !state.finished && !state.ended) {
     const item = state.waiting[0];
     if (item.end) {
       state.waiting.shift();
@@ -164,12 +164,11 @@ function replayAt(state, out, name) {
   const replay = state.replay;
   if (!replay || name === null) return;
   out.push({ kind: "say", text: "" });
-  const ahead = Object.keys(replay.targets).length > 0;
+  const ahead = Object.keys(replay.targets).length;
   if (name in replay.targets) {
     const old = replay.targets[name];
     delete replay.targets[name];
-    delete replay.given[name];
-    if (!typing(state) && state.field === "") {
+    if (!typing(state) && !state.field) {
       setField(state, out, old, true);
       replay.placed = old;
     }
@@ -201,7 +200,7 @@ function giveBack(state, name) {
 // to come or the one waiting, `changed` asked for in the field; an answer
 // that ended the old run (unreadable) is asked for too, to be corrected.
 function startReplay(state, out, answers, changed, toEnd) {
-  const replay = { given: {}, targets: {}, known: {}, toEnd, placed: null };
+  const replay = { given: {}, targets: {}, known: {}, toEnd };
   for (const { name, text, readable } of answers) {
     replay.known[name] = true;
     if (!readable && text === "") continue;
@@ -210,7 +209,7 @@ function startReplay(state, out, answers, changed, toEnd) {
   }
   state.replay = replay;
   const first = answers.find(({ name }) => name in replay.targets);
-  if (first && state.field === "" && !typing(state)) {
+  if (first && !state.field && !typing(state)) {
     setField(state, out, first.text, true);
     replay.placed = first.text;
   }
@@ -464,6 +463,9 @@ function change(state, out, { name, answers: old, toEnd }) {
     const add = (from, readable) => {
       for (const more of Object.keys(from)) if (!old.some((answer) => answer.name === more)) answers.push({ name: more, text: from[more], readable });
     };
+    // The old answer in the field at the question waited at, not taken, is
+    // asked for again there.
+    if (replay.placed && state.waits) replay.targets[state.question] = replay.placed;
     add(replay.given, true);
     add(replay.targets, false);
     end = replay.toEnd;
@@ -479,7 +481,7 @@ function change(state, out, { name, answers: old, toEnd }) {
   state.typed = null;
   if (lines.length || draft) state.kept = { question, lines, draft };
   state.field = "";
-  out.push({ kind: "run" });
+  out.push({ kind: "run" }, { kind: "say", text: "" });
   startReplay(state, out, answers, name, end);
   if (!state.replay.placed) setField(state, out, "");
 }

@@ -196,6 +196,7 @@ function handed(world, text, given, problem) {
     if (text !== old) problem(`${run.question.name} given ${JSON.stringify(text)}, not its old answer ${JSON.stringify(old)}`);
     delete replay.given[run.question.name];
   }
+  if (replay && run.question) delete replay.targets[run.question.name];
   // In order among what was on its way at a Change (kept for the question
   // it was typed at), and among the rest.
   const onItsWay = world.units.filter((one) => one.state === "on its way");
@@ -303,6 +304,13 @@ function checkRules(world, settled) {
   if (settled && replay && replay.run === run && world.clean && run.wake && run.question && run.question.name in replay.given) {
     world.problems.push(`${run.question.name} asked again after a Change, its old answer not given`);
   }
+  // The question changed, asked, has its old answer in the field (nothing
+  // on its way, nothing handed or typed there before), after a later Change
+  // made before it was taken too.
+  const old = replay && run.question && replay.targets[run.question.name];
+  if (settled && old && replay.run === run && run.wake && !onItsWay && world.field !== old) {
+    world.problems.push(`${run.question.name} asked after a Change, ${JSON.stringify(world.field)} in the field, not its old answer ${JSON.stringify(old)}`);
+  }
   // No stall: with the program waiting and nothing held, nothing waits.
   if (settled && typing.waits && !typing.held && typing.waiting.length > 0 && run.wake) {
     world.problems.push(`a stall: ${JSON.stringify(typing.waiting)} waits while the program waits`);
@@ -335,6 +343,7 @@ class Type {
     [world.field, world.selected, world.range, world.typedAtPause] = [this.text, false, null, ""];
     if (this.text !== "") world.drafts.push({ text: this.text });
     world.clean = false;
+    if (world.replay && world.run.wake && world.run.question) delete world.replay.targets[world.run.question.name];
     // The change to the field, then the pause's side of it, as the page
     // tells them.
     world.send({ type: "edit", over });
@@ -577,6 +586,10 @@ class Change {
     const answers = answersOf(world.run);
     if (!answers || answers.length === 0) return;
     const { name, text } = answers[this.index % answers.length];
+    // The old answer of a question changed before, not yet answered, is
+    // still to come at that question.
+    const targets = world.replay && world.replay.run === world.run ? world.replay.targets : {};
+    for (const answer of answers) delete targets[answer.name];
     // What is on its way goes to the new run, line by line.
     for (const draft of world.drafts) draft.kept = true;
     world.units = world.units.flatMap((unit) => (unit.state !== "on its way" ? [unit]
@@ -584,7 +597,8 @@ class Change {
     world.typedAtPause = "";
     world.send({ type: "change", name, answers, toEnd: world.run.finished });
     world.clean = true;
-    world.replay = { run: world.run, given: Object.fromEntries(answers.filter((answer) => answer.readable && answer.name !== name).map((answer) => [answer.name, answer.text])) };
+    world.replay = { run: world.run, given: Object.fromEntries(answers.filter((answer) => answer.readable && answer.name !== name).map((answer) => [answer.name, answer.text])),
+      targets: { ...targets, [name]: text } };
     // Exactly the old answer in the field, selected.
     if (world.field !== text || (text !== "" && !world.selected)) {
       world.problems.push(`after Change of ${name}, ${JSON.stringify(world.field)} in the field, not ${JSON.stringify(text)}`);
@@ -742,6 +756,9 @@ const rare = [
   // Change: they are for a question still to come, not for the one last
   // asked, nor in place of the old answers.
   [1, [new Paste(["C4", "60"]), new TypeEnter("B2"), new TypeEnter("C5"), new Step(), new Change(2), new Step()]],
+  // Change in a Change's run at the question it changes, the old answer
+  // there not taken, and the second one's old answer taken as it is.
+  [9, [new Change(4), new Settle(), new Settle(), new Change(0), new Settle(), new Settle(), new Enter(), new Settle(), new Settle()]],
   // Taps refused, and a tap with text half typed.
   [1, [new Settle(), new Tap("S", "new"), new Tap("S", "double"), new Type("A"), new Tap("S"), new Settle()]],
   // Keys at pauses: 1 to go on, then 60 typed over it once the hand has
@@ -919,6 +936,10 @@ const rows = [
     new Change(4), new Asked(), see({ field: "B3", selected: true, said: oldAnswer("PHYSICS"), given: "240\nS\nA1\nB2\n" }),
     new Change(0), see({ field: "240", selected: true, warning: "" }), new Asked(), see({ said: oldAnswer("JAMB SCORE") }),
     new TypeEnter("250"), new Asked(), new TypeEnter("A1"), new Asked(), see({ given: "250\nS\nA1\nB2\nA1\nC4\nA1\n60\n" })]],
+  ["Change in a Change's run at the question it changes: the line under the field says nothing until the new run asks; that question's old answer is back in the field there, selected", 9, [
+    new Change(4), new Asked(), new Change(0), see({ field: "240", selected: true, said: "" }), new Asked(), new TypeEnter("250"), new Asked(),
+    see({ field: "B3", selected: true, said: oldAnswer("PHYSICS"), given: "250\nS\nA1\nB2\n" }), new Enter(), new Asked(),
+    see({ given: "250\nS\nA1\nB2\nB3\nC4\nA1\n60\n" })]],
   // The replay.
   ["after the changed question, a line typed answers the next in place of its old answer", 9, [new Change(4), new Asked(), new TypeEnter("A1"),
     new TypeEnter("C5"), new Asked(), see({ given: "240\nS\nA1\nB2\nA1\nC5\nA1\n60\n" })]],
