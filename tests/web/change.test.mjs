@@ -220,6 +220,33 @@ test("JAMB SCORE changed while the run waits at CHEMISTRY: 500, rejected, then 2
   await page.close();
 });
 
+test("PHYSICS changed at the result, then JAMB SCORE while the new run waits at PHYSICS: 250, and B3 is back in the field at PHYSICS; A1 gives 66.5833", async () => {
+  const page = await phone();
+  await answer(page, workedExample);
+  await toEnd(page);
+  await tapButton(page, "Change PHYSICS, B3");
+  assert.equal(await waitForProgram(page), "answer");
+  assert.match((await seen(page)).label, /PHYSICS/);
+  await tapButton(page, "Your answers");
+  await tapButton(page, "Change JAMB SCORE, 240");
+  assert.equal(await waitForProgram(page), "answer");
+  assert.match((await seen(page)).label, /JAMB SCORE/);
+  await typeText(page, "250");
+  await pressSoftKey(page, "Enter");
+  assert.equal(await waitForProgram(page), "answer");
+  const asked = await seen(page);
+  assert.match(asked.label, /PHYSICS/);
+  assert.deepEqual([asked.field, asked.selected, asked.warning], ["B3", "B3", ""]);
+  assert.equal(await page.$eval('[role="status"]', (line) => line.textContent), "PHYSICS: the old answer is in the field. Change it, then Enter or OK.");
+  await typeText(page, "A1");
+  await pressSoftKey(page, "Enter");
+  await toEnd(page);
+  assert.deepEqual(await echoes(page), ["250\n", "S\n", "A1\n", "B2\n", "A1\n", "C4\n", "A1\n", "60\n"]);
+  assert.ok((await programText(page)).endsWith(ending("66.5833")));
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
 test("JAMB SCORE changed at the result, the new run slow to start, and 320 typed and entered at once: 320 answers it, 74", async () => {
   const page = await phone();
   await answer(page, workedExample);
