@@ -89,12 +89,14 @@ function speechSince(offset) {
 }
 const logSize = () => (fs.existsSync(logPath) ? fs.statSync(logPath).size : 0);
 
-// Waits until every phrase of `hear` has been said since `offset`, then
-// until Orca has said nothing for `quiet` ms; returns what was said.
-async function heard(offset, hear, { within = 30000, quiet = 1500 } = {}) {
+// Waits until every phrase of `hear` (with `any`, one of them) has been
+// said since `offset`, then until Orca has said nothing for `quiet` ms;
+// returns what was said.
+async function heard(offset, hear, { within = 30000, quiet = 1500, any = false } = {}) {
   const deadline = Date.now() + within;
   const all = () => speechSince(offset).join(" | ");
-  while (Date.now() < deadline && !hear.every((phrase) => all().includes(phrase))) await sleep(200);
+  const told = (phrase) => all().includes(phrase);
+  while (Date.now() < deadline && !(any ? hear.some(told) : hear.every(told))) await sleep(200);
   let count = speechSince(offset).length;
   let still = Date.now();
   while (Date.now() - still < quiet && Date.now() < deadline + quiet * 4) {
@@ -294,9 +296,10 @@ for (const engine of engines) {
     try {
       const window = browserWindow(engine.windowClass);
       // The address is typed once Orca has told of the browser's window,
-      // then of its address bar (keys typed into a browser still starting
-      // up go astray).
-      await heard(launched, ["frame"], { within: 120000, quiet: 2500 });
+      // or of its address bar where that has the focus from the start and
+      // the window goes untold (Firefox, often), then of its address bar
+      // (keys typed into a browser still starting up go astray).
+      await heard(launched, ["frame", "address"], { within: 120000, quiet: 2500, any: true });
       // Up to three tries at the page, each with the address bar asked for
       // up to four times until Orca tells of it (Chromium's, which has the
       // focus from the start, is told of at launch only, not again).
